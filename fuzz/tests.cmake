@@ -1,0 +1,1 @@
+# Bounded fuzz runs, registered in the main tree: corv_fuzz_test(<name> <room> <runs>)
