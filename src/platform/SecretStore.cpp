@@ -1,29 +1,46 @@
 #include "platform/SecretStore.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
 #include <qt6keychain/keychain.h>
 
 #include <future>
+#include <mutex>
 
-SecretStore::SecretStore(const QString& service) : service(service), worker(std::make_unique<QThread>()) {
-  worker->setObjectName(QStringLiteral("secrets"));
-  context = new QObject;
-  context->moveToThread(worker.get());
-  worker->start();
+namespace {
+
+// The "secrets" thread: made on first use, stopped before the application goes.
+QObject* keychainContext() {
+  static QThread* thread = nullptr;
+  static QObject* context = nullptr;
+  static std::once_flag started;
+  std::call_once(started, [] {
+    thread = new QThread;
+    thread->setObjectName(QStringLiteral("secrets"));
+    context = new QObject;
+    context->moveToThread(thread);
+    QObject::connect(thread, &QThread::finished, context, &QObject::deleteLater);
+    thread->start();
+    qAddPostRoutine([] {
+      thread->quit();
+      thread->wait();
+    });
+  });
+  return context;
 }
 
-SecretStore::~SecretStore() {
-  worker->quit();
-  worker->wait();
-  delete context;
-}
+}  // namespace
+
+SecretStore::SecretStore(const QString& service) : service(service) {}
+
+SecretStore::~SecretStore() = default;
 
 SecretStore::Answer SecretStore::ask(Op op, const QString& key, const QString& value) {
   auto promise = std::make_shared<std::promise<Answer>>();
   std::future<Answer> answer = promise->get_future();
   const QString svc = service;
-  QMetaObject::invokeMethod(context, [=] {
+  QMetaObject::invokeMethod(keychainContext(), [=] {
     QKeychain::Job* job = nullptr;
     if (op == Op::read) {
       job = new QKeychain::ReadPasswordJob(svc);
