@@ -5,6 +5,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 }
 
 #include <algorithm>
@@ -49,6 +50,7 @@ struct StudioAudioPacketMaker::Encoder {
   std::vector<float> pendingL, pendingR;  // frames not yet handed to the encoder
 
   Encoder(double rate, int bitRate) {
+    av_log_set_level(AV_LOG_QUIET);  // the encoder's statistics are no use here
     const AVCodec* codec = avcodec_find_encoder_by_name("aac");
     if (!codec) return;
     ctx = avcodec_alloc_context3(codec);
