@@ -77,8 +77,9 @@ std::optional<QString> SecretStore::read(const QString& key) {
   const Answer a = ask(Op::read, key);
   std::lock_guard g(lock);
   answered = a.ok;
-  // A store that did not answer is asked again next time; an answer is kept.
-  if (a.ok) memory.insert(key, a.value);
+  // Kept also when the store did not answer, so a hanging store costs one wait
+  // per key, not one per connect.
+  memory.insert(key, a.value);
   return a.value;
 }
 
