@@ -512,19 +512,24 @@ private:
   void didSetPaused();
 
   // The join's look-up and the re-lookup answers.
-  void findReply(const std::optional<StatusReply>& reply, const QString& name, quint64 join);
+  void findReply(const std::optional<StatusReply>& reply, const QString& name, quint64 join,
+                 const std::weak_ptr<int>& alive);
   void findResult(const std::optional<StatusReply>& reply, const QString& name, quint64 join);
-  void statusReply(const std::optional<StatusReply>& reply, const std::optional<QUrl>& lookedUpBase, quint64 join);
+  void statusReply(const std::optional<StatusReply>& reply, const std::optional<QUrl>& lookedUpBase, quint64 join,
+                   const std::weak_ptr<int>& alive);
   void statusEnded(const std::optional<QUrl>& lookedUpBase, quint64 join);
   void followLink(const QString& url, const std::optional<QUrl>& lookedUpBase, quint64 join);
   bool stillWaitingFor(const std::optional<QUrl>& lookedUpBase, quint64 join) const;
   void startLookup(const QString& name, std::function<void(std::optional<StatusReply>)> done);
+  // From the net thread: `work` runs on the main thread if the session still exists.
+  static void toMain(const std::weak_ptr<int>& alive, std::function<void()> work);
   static QString startQuality(const Settings& settings);
 
   Endpoints endpoints_;
   std::shared_ptr<Settings> settings_;
   std::shared_ptr<SecretStore> secrets_;
-  // Held weakly by every callback of the net thread: gone with the session.
+  // Held weakly by every callback of the net thread: gone with the session. A
+  // callback copies it while still on the main thread, never reads it later.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   // Each join is numbered; a look-up answer acts only for the join that asked.
   quint64 joinSerial_ = 0;
