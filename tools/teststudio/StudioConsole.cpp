@@ -26,6 +26,7 @@ QString StudioConsole::help() {
       "  play | stop | cut          the transport of the audio stream\n"
       "  stall | resume             stop / restart the audio stream\n"
       "  drop                       drop every listener's connection\n"
+      "  close [code]               close every listener's connection (default 1000)\n"
       "  refuse <address> | accept <address>\n"
       "  peer <id> [name]           show another listener's camera picture\n"
       "  peeroff <id>               remove it\n"
@@ -72,6 +73,14 @@ QString StudioConsole::run(const QString& line) {
   if (word == QLatin1String("drop")) {
     studio_.dropAll();
     return QStringLiteral("dropped");
+  }
+  if (word == QLatin1String("close")) {
+    bool ok = true;
+    const int code = args.isEmpty() ? 1000 : args[0].toInt(&ok);
+    if (!ok) return QStringLiteral("close wants a close code");
+    const auto all = studio_.admitted() + studio_.notAdmitted();
+    for (StudioConnection* c : all) c->close(code);
+    return QStringLiteral("closed %1 listener(s) with %2").arg(all.size()).arg(code);
   }
   if (word == QLatin1String("refuse") || word == QLatin1String("accept")) {
     const QHostAddress a(args.value(0));

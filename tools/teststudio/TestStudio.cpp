@@ -55,6 +55,10 @@ void TestStudio::opened(QWebSocket* socket, const QHostAddress& local) {
   connect(c, &QObject::destroyed, this, [this, c] { admitted_.remove(c); });
   emit connectionOpened(c);
   if (c->kind() == StudioConnection::Kind::session) admit(c);
+  if (c->kind() == StudioConnection::Kind::upload) {
+    auto* up = new UploadReceiver(c, options_.uploadRefusal);
+    connect(up, &UploadReceiver::finished, this, [this](const UploadReceiver::File& f) { files_ << f; });
+  }
 }
 
 QJsonObject TestStudio::hello(const StudioConnection* connection) const {

@@ -5,6 +5,7 @@
 #include "StatusService.h"
 #include "StudioConnection.h"
 #include "StudioFront.h"
+#include "UploadReceiver.h"
 
 #include <QHostAddress>
 #include <QJsonObject>
@@ -37,6 +38,7 @@ public:
     std::optional<AudioStream::Sound> sound = AudioStream::Sound::tone;  // none: no audio
     QString format = QStringLiteral("s24");     // until the listener sends its "format"
     double pingInterval = 0;                   // seconds between the studio's "ping"s; 0: none
+    QString uploadRefusal;                     // non-empty: every upload is refused with this "error"
   };
 
   explicit TestStudio(Options options, QObject* parent = nullptr);
@@ -80,6 +82,9 @@ public:
   // Another listener's camera picture ("PCAM"); an empty JPEG removes it.
   void sendPeerPicture(uint32_t id, const QString& name, const QByteArray& jpeg);
 
+  // The files that arrived whole on upload sockets, in order.
+  QList<UploadReceiver::File> files() const { return files_; }
+
   // Faults on command.
   void setRefusing(const QHostAddress& address, bool refuse) { front_.setRefusing(address, refuse); }
   void dropAll();  // every open session connection vanishes without a close frame
@@ -100,6 +105,7 @@ private:
   StatusService status_;
   QList<StudioConnection*> connections_;
   QSet<const StudioConnection*> admitted_;
+  QList<UploadReceiver::File> files_;
   QTimer pinger_;
   int nextPing_ = 1;
   bool playing_ = true;
