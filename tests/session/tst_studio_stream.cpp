@@ -1,5 +1,6 @@
 // The test studio's audio stream, pings and peer pictures, seen from a plain client.
 #include "PeerPicture.h"
+#include "PictureStream.h"
 #include "StudioClient.h"
 #include "TestStudio.h"
 #include "media/StudioAudioFlags.h"
@@ -60,6 +61,7 @@ private slots:
   void stallStopsAndResumes();
   void pings();
   void peerPictures();
+  void picturesSocket();
 };
 
 void TestStudioStream::followsTheListenersFormat_data() {
@@ -238,6 +240,59 @@ void TestStudioStream::peerPictures() {
   const QImage picture = QImage::fromData(f.mid(9 + name.size()), "JPG");
   QCOMPARE(picture.size(), QSize(160, 120));
   QCOMPARE(client.binaries[1], QByteArray("PCAM\x07\0\0\0\0", 9));
+}
+
+void TestStudioStream::picturesSocket() {
+  TestStudio studio;
+  QVERIFY(studio.start());
+  QUrl url(studio.sessionLink() + QStringLiteral("/ws3/screen"));
+  url.setScheme(QStringLiteral("ws"));
+  url.setQuery(QStringLiteral("v=2&lo=1"));
+  StudioClient client(url);
+  QTRY_VERIFY(client.binaries.size() >= 4);
+  struct Seen {
+    int flags, channel, width, height;
+    QList<QRect> tiles;
+  };
+  QList<Seen> seen;
+  for (const QByteArray& m : client.binaries) {
+    QVERIFY(m.size() >= 8);
+    Seen s{uint8_t(m[0]), uint8_t(m[1]), qFromLittleEndian<uint16_t>(m.constData() + 2),
+           qFromLittleEndian<uint16_t>(m.constData() + 4), {}};
+    const int count = qFromLittleEndian<uint16_t>(m.constData() + 6);
+    qsizetype at = 8;
+    for (int i = 0; i < count; ++i) {
+      QVERIFY(at + 12 <= m.size());
+      const int x = qFromLittleEndian<uint16_t>(m.constData() + at);
+      const int y = qFromLittleEndian<uint16_t>(m.constData() + at + 2);
+      const qsizetype n = qFromLittleEndian<uint32_t>(m.constData() + at + 8);
+      QVERIFY(at + 12 + n <= m.size());
+      const QImage tile = QImage::fromData(m.mid(at + 12, n));
+      QVERIFY(!tile.isNull());
+      s.tiles << QRect(x, y, tile.width(), tile.height());
+      at += 12 + n;
+    }
+    QCOMPARE(at, m.size());
+    seen << s;
+  }
+  // Both canvases whole, first; then tiles of the screen that lie inside it.
+  QCOMPARE(seen[0].flags, int(PictureStream::kMayCreate));
+  QCOMPARE(seen[0].channel, 0);
+  QCOMPARE(seen[0].tiles, QList<QRect>{QRect(0, 0, PictureStream::kScreenW, PictureStream::kScreenH)});
+  QCOMPARE(seen[1].flags, int(PictureStream::kMayCreate));
+  QCOMPARE(seen[1].channel, 1);
+  QCOMPARE(seen[1].tiles, QList<QRect>{QRect(0, 0, PictureStream::kCameraW, PictureStream::kCameraH)});
+  const QRect canvas(0, 0, PictureStream::kScreenW, PictureStream::kScreenH);
+  for (const Seen& s : seen.mid(2)) {
+    QCOMPARE(s.flags, 0);
+    QCOMPARE(s.channel, 0);
+    QCOMPARE(QSize(s.width, s.height), canvas.size());
+    QCOMPARE(s.tiles.size(), 1);
+    QVERIFY(canvas.contains(s.tiles[0]));
+  }
+  studio.sendPictureState(1, 2);
+  QTRY_COMPARE(client.texts.size(), qsizetype(1));
+  QCOMPARE(client.texts[0], (QJsonObject{{"type", "screen"}, {"ch", 1}, {"state", 2}}));
 }
 
 QTEST_GUILESS_MAIN(TestStudioStream)

@@ -30,6 +30,7 @@ QString StudioConsole::help() {
       "  refuse <address> | accept <address>\n"
       "  peer <id> [name]           show another listener's camera picture\n"
       "  peeroff <id>               remove it\n"
+      "  picstate <channel> <state> a picture state (1 not allowed, 2 hidden, 3 paused)\n"
       "  status <name> live|notlive|nourl|garbage|silent [url]\n"
       "  help\n");
 }
@@ -99,6 +100,13 @@ QString StudioConsole::run(const QString& line) {
     const QString name = args.mid(1).join(QLatin1Char(' '));
     studio_.sendPeerPicture(id, name, PeerPicture::testJpeg(QColor::fromHsv(int(id * 47 % 360), 160, 200)));
     return QStringLiteral("peer %1 shown").arg(id);
+  }
+  if (word == QLatin1String("picstate")) {
+    bool okChannel = false, okState = false;
+    const int channel = args.value(0).toInt(&okChannel), state = args.value(1).toInt(&okState);
+    if (!okChannel || !okState) return QStringLiteral("picstate <channel> <state>");
+    studio_.sendPictureState(channel, state);
+    return QStringLiteral("picture state %1 on channel %2").arg(state).arg(channel);
   }
   if (word == QLatin1String("status")) {
     const auto it = statusNames().find(args.value(1).toLower());

@@ -1,6 +1,7 @@
 #include "TestStudio.h"
 
 #include "PeerPicture.h"
+#include "PictureStream.h"
 
 #include <QTcpSocket>
 #include <QWebSocket>
@@ -55,6 +56,7 @@ void TestStudio::opened(QWebSocket* socket, const QHostAddress& local) {
   connect(c, &QObject::destroyed, this, [this, c] { admitted_.remove(c); });
   emit connectionOpened(c);
   if (c->kind() == StudioConnection::Kind::session) admit(c);
+  if (c->kind() == StudioConnection::Kind::pictures && options_.pictures) new PictureStream(c);
   if (c->kind() == StudioConnection::Kind::upload) {
     auto* up = new UploadReceiver(c, options_.uploadRefusal);
     connect(up, &UploadReceiver::finished, this, [this](const UploadReceiver::File& f) { files_ << f; });
@@ -165,6 +167,11 @@ void TestStudio::admit(StudioConnection* c) {
     case Admission::none:
       break;
   }
+}
+
+void TestStudio::sendPictureState(int channel, int state) {
+  for (StudioConnection* c : connections(StudioConnection::Kind::pictures))
+    if (c->isOpen()) c->send(PictureStream::state(channel, state));
 }
 
 void TestStudio::dropAll() {

@@ -39,6 +39,7 @@ public:
     QString format = QStringLiteral("s24");     // until the listener sends its "format"
     double pingInterval = 0;                   // seconds between the studio's "ping"s; 0: none
     QString uploadRefusal;                     // non-empty: every upload is refused with this "error"
+    bool pictures = true;                      // stream test pictures on every pictures socket
   };
 
   explicit TestStudio(Options options, QObject* parent = nullptr);
@@ -81,6 +82,9 @@ public:
   void ping(StudioConnection* connection, const std::optional<QJsonValue>& t);
   // Another listener's camera picture ("PCAM"); an empty JPEG removes it.
   void sendPeerPicture(uint32_t id, const QString& name, const QByteArray& jpeg);
+
+  // A picture state text ({"type":"screen",…}) on every open pictures socket.
+  void sendPictureState(int channel, int state);
 
   // The files that arrived whole on upload sockets, in order.
   QList<UploadReceiver::File> files() const { return files_; }
