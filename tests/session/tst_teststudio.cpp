@@ -63,6 +63,7 @@ private slots:
   void unknownSocketPathIsClosed();
   void twoAddressesAndRefusal();
   void dropEndsEveryConnection();
+  void postedFiles();
   void uploads_data();
   void uploads();
 };
@@ -285,6 +286,27 @@ void TestTestStudio::dropEndsEveryConnection() {
   studio.dropAll();
   QTRY_VERIFY(a.closed && b.closed);
   for (StudioConnection* c : studio.connections()) QVERIFY(!c->isOpen());
+}
+
+void TestTestStudio::postedFiles() {
+  TestStudio studio;
+  QVERIFY(studio.start());
+  StudioClient client(sessionSocket(studio, QStringLiteral("v=1")));
+  QTRY_COMPARE(client.texts.size(), qsizetype(1));
+  const QByteArray data("mix notes, take 4\n");
+  const int id = studio.postFile(QStringLiteral("mix notes #4.txt"), data);
+  QTRY_COMPARE(client.texts.size(), qsizetype(2));
+  QCOMPARE(client.texts[1], (QJsonObject{{"type", "chat"},
+                                         {"from", "studio"},
+                                         {"text", "mix notes #4.txt"},
+                                         {"file", QJsonObject{{"id", id}, {"size", data.size()}}}}));
+  // Served under the session base, the name percent-encoded as one path piece.
+  const QString base = studio.sessionLink() + QStringLiteral("/file/%1/").arg(id);
+  const HttpAnswer a = get(QUrl(base + QStringLiteral("mix%20notes%20%234.txt?m=abc")));
+  QCOMPARE(a.status, 200);
+  QCOMPARE(a.body, data);
+  QCOMPARE(get(QUrl(base + QStringLiteral("other.txt"))).status, 404);
+  QCOMPARE(get(QUrl(studio.sessionLink() + QStringLiteral("/file/99/mix%20notes%20%234.txt"))).status, 404);
 }
 
 void TestTestStudio::uploads_data() {

@@ -179,7 +179,26 @@ void TestStudio::dropAll() {
     if (c->isOpen()) c->drop();
 }
 
+int TestStudio::postFile(const QString& name, const QByteArray& data) {
+  const int id = int(posted_.size()) + 1;
+  posted_.insert(id, {name, data});
+  broadcast({{"type", "chat"},
+             {"from", "studio"},
+             {"text", name},
+             {"file", QJsonObject{{"id", id}, {"size", data.size()}}}});
+  return id;
+}
+
 void TestStudio::answerHttp(QTcpSocket* socket, const QByteArray& method, const QUrl& target) {
   if (method == "GET" && status_.handle(socket, target)) return;
+  // A posted file: the last three path pieces are "file", its id and its name.
+  const QStringList pieces = target.path(QUrl::FullyDecoded).split(QLatin1Char('/'));
+  if (method == "GET" && pieces.size() >= 3 && pieces[pieces.size() - 3] == QLatin1String("file")) {
+    const auto it = posted_.constFind(pieces[pieces.size() - 2].toInt());
+    if (it != posted_.constEnd() && it->name == pieces.last()) {
+      writeHttpResponse(socket, 200, "application/octet-stream", it->data);
+      return;
+    }
+  }
   writeHttpResponse(socket, 404, "text/plain", "not here\n");
 }

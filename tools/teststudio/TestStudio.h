@@ -7,6 +7,7 @@
 #include "StudioFront.h"
 #include "UploadReceiver.h"
 
+#include <QHash>
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QList>
@@ -83,6 +84,10 @@ public:
   // Another listener's camera picture ("PCAM"); an empty JPEG removes it.
   void sendPeerPicture(uint32_t id, const QString& name, const QByteArray& jpeg);
 
+  // Posts a file in the chat of every admitted listener and serves it at
+  // "<base>file/<id>/<name>"; returns its id.
+  int postFile(const QString& name, const QByteArray& data);
+
   // A picture state text ({"type":"screen",…}) on every open pictures socket.
   void sendPictureState(int channel, int state);
 
@@ -110,6 +115,11 @@ private:
   QList<StudioConnection*> connections_;
   QSet<const StudioConnection*> admitted_;
   QList<UploadReceiver::File> files_;
+  struct Posted {
+    QString name;
+    QByteArray data;
+  };
+  QHash<int, Posted> posted_;
   QTimer pinger_;
   int nextPing_ = 1;
   bool playing_ = true;
