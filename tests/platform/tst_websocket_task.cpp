@@ -181,6 +181,14 @@ void TestWebSocketTask::sendsBeforeOpenAreHeldInOrder() {
   }
   QTRY_COMPARE(seen->read([&] { return results->size(); }), qsizetype(21));
   QVERIFY(!results->contains(false));
+
+  // A message larger than the socket's buffers completes once it has gone out whole.
+  const QByteArray big(3 << 20, 'b');
+  task->sendBinary(big, sent);
+  QTRY_COMPARE(seen->read([&] { return results->size(); }), qsizetype(22));
+  QVERIFY(results->last());
+  QTRY_COMPARE(server.peers[0].messages.size(), qsizetype(22));
+  QCOMPARE(server.peers[0].messages.last().toByteArray(), big);
 }
 
 void TestWebSocketTask::closeCodeReachesServer_data() {
