@@ -1,0 +1,7 @@
+import QtQuick
+
+// The window's background, filling everything the window covers.
+Rectangle {
+    anchors.fill: parent
+    color: V2Palette.background
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+#include <vector>
+
+// A soft copy of a shape: a glow without offset, or a blurred fill. Paint the shape's
+// coverage into the mask, blur it, and lay it over a canvas in one colour. The mask
+// is held at a lower resolution when the blur is wide (a wide blur hides the loss),
+// and every buffer is kept between frames, so a frame of the same size allocates
+// nothing. The blur is three box passes each way, close to a Gaussian of sigma
+// = radius / 2, how a shadow's blur radius is usually read.
+class GlowLayer {
+public:
+  // Start a mask over `area` (canvas units) able to hold blurs up to `maxRadius`
+  // without clipping. `deviceScale` is device pixels per canvas unit. Returns a
+  // painter drawing in canvas units; paint coverage with an opaque colour.
+  QPainter& begin(const QRectF& area, double maxRadius, double deviceScale);
+  // Finish painting and blur the mask with `radius` (canvas units).
+  void blur(double radius);
+  // Blur again, so that the total blur matches `radius` (larger than the last one).
+  void blurFurther(double lastRadius, double radius);
+  // Draw the blurred mask over `p` in `color` (its alpha scales the whole glow).
+  void draw(QPainter& p, const QColor& color);
+
+private:
+  void endPainting();
+  void boxPasses(double sigmaPixels);
+
+  QImage mask_;     // coverage, Alpha8
+  QImage colored_;  // the colourised result, premultiplied ARGB
+  std::vector<float> buf_, tmp_, sums_;
+  QPainter painter_;
+  QRectF area_;
+  double unitToMask_ = 1; // mask pixels per canvas unit
+  bool painting_ = false;
+};

@@ -1,0 +1,4 @@
+import QtQuick
+
+// The product's logo row as the screens place it.
+V2Logo {}
