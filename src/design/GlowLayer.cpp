@@ -7,7 +7,7 @@ namespace {
 
 // How many pixels of mask a blur's sigma should span at least before the mask's
 // resolution is reduced: below this the steps of the box passes start to show.
-constexpr double kMinSigmaPixels = 2.0;
+constexpr double kMinSigmaPixels = 1.4;
 constexpr int kMaxReduction = 8;
 // A Gaussian is nearly zero three sigmas out: the margin kept around the shape.
 constexpr double kMarginSigmas = 3.0;
@@ -76,9 +76,9 @@ void boxCols(const float* in, float* out, float* sums, int w, int h, int width)
 
 } // namespace
 
-QPainter& GlowLayer::begin(const QRectF& area, double maxRadius, double deviceScale)
+void GlowLayer::prepare(const QRectF& area, double maxRadius, double deviceScale, double minRadius)
 {
-  const double sigmaDevice = maxRadius / 2 * deviceScale;
+  const double sigmaDevice = (minRadius > 0 ? minRadius : maxRadius) / 2 * deviceScale;
   const int reduction = std::clamp(int(sigmaDevice / kMinSigmaPixels), 1, kMaxReduction);
   unitToMask_ = deviceScale / reduction;
   const double margin = kMarginSigmas * maxRadius / 2;
@@ -92,6 +92,24 @@ QPainter& GlowLayer::begin(const QRectF& area, double maxRadius, double deviceSc
     tmp_.resize(buf_.size());
     sums_.resize(std::size_t(size.width()));
   }
+  painting_ = false;
+}
+
+CoverageGrid GlowLayer::beginGrid(const QRectF& area, double maxRadius, double deviceScale, double minRadius)
+{
+  prepare(area, maxRadius, deviceScale, minRadius);
+  std::fill(buf_.begin(), buf_.end(), 0.0f);
+  return grid();
+}
+
+CoverageGrid GlowLayer::grid() const
+{
+  return {const_cast<float*>(buf_.data()), mask_.width(), mask_.height(), unitToMask_, area_.topLeft()};
+}
+
+QPainter& GlowLayer::begin(const QRectF& area, double maxRadius, double deviceScale)
+{
+  prepare(area, maxRadius, deviceScale, 0);
   mask_.fill(0);
   painter_.begin(&mask_);
   painter_.setRenderHint(QPainter::Antialiasing);

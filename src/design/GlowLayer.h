@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/PetalRaster.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -18,6 +20,12 @@ public:
   // without clipping. `deviceScale` is device pixels per canvas unit. Returns a
   // painter drawing in canvas units; paint coverage with an opaque colour.
   QPainter& begin(const QRectF& area, double maxRadius, double deviceScale);
+  // The same, for a caller that writes coverage (0-1) straight into the mask. The
+  // resolution suits blurs from `minRadius` up (0: from maxRadius).
+  CoverageGrid beginGrid(const QRectF& area, double maxRadius, double deviceScale, double minRadius = 0);
+  // The blurred mask, for a caller that composes it itself: coverage per pixel of grid().
+  const float* result() const { return buf_.data(); }
+  CoverageGrid grid() const;
   // Finish painting and blur the mask with `radius` (canvas units).
   void blur(double radius);
   // Blur again, so that the total blur matches `radius` (larger than the last one).
@@ -26,6 +34,7 @@ public:
   void draw(QPainter& p, const QColor& color);
 
 private:
+  void prepare(const QRectF& area, double maxRadius, double deviceScale, double minRadius);
   void endPainting();
   void boxPasses(double sigmaPixels);
 

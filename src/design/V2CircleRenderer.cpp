@@ -29,11 +29,10 @@ constexpr int kPetalsPerBand = kPetalsPerSide / kBands;
 constexpr float kLiveCurve = 1.7f;     // petal height from band value: quiet bands stay short
 constexpr double kMinAmplitude = 0.02; // shorter petals are not drawn
 constexpr double kPetalWobble = 0.012; // radians of slow angular drift
-// Half widths of a petal's outline at its base and at its two control points
-// (0.11, 0.099 and 0.0165 degrees).
-constexpr double kBaseHalf = 0.0019198621771937625;
-constexpr double kLowHalf = 0.0017278759594743863;
-constexpr double kHighHalf = 0.00028797932657906436;
+constexpr double kPetalLine = 0.5;     // the petals' outline width
+// A petal's outline: half widths at the base and at the two control points of its
+// curves (0.11, 0.099 and 0.0165 degrees), which lie at 0.55 and 0.88 of its length.
+constexpr PetalProfile kPetalShape{0.0019198621771937625, 0.0017278759594743863, 0.00028797932657906436, 0.55, 0.88};
 
 // Radii in design units.
 constexpr double kPetalBase = 120;
@@ -175,8 +174,6 @@ V2CircleRenderer::V2CircleRenderer()
     sinJ_[j] = std::sin(double(j));
     cosJ_[j] = std::cos(double(j));
   }
-  petals_.setFillRule(Qt::WindingFill);
-  petals_.reserve(2 * kPetalsPerSide * 4);
 }
 
 void V2CircleRenderer::draw(QPainter& p, const V2CircleFrame& f, V2BarState& mem)
@@ -194,33 +191,29 @@ void V2CircleRenderer::draw(QPainter& p, const V2CircleFrame& f, V2BarState& mem
   smooth(mem, f.isLive ? f.spectrum : kSilence, f.isLive, dt, rot);
 
   double sumA = 0;
-  const int count = buildPetals(g, f, mem, rot, sumA);
-  if (count > 0)
-    paintPetals(p, g, f, f.isLive ? sumA / count * 0.5 + 0.45 : 0.85);
+  buildPetals(g, f, mem, rot, sumA);
+  if (petalCount_ > 0)
+    paintPetals(p, g, f, f.isLive ? sumA / petalCount_ * 0.5 + 0.45 : 0.85);
 
   ensureStaticLayer(g, f.deviceScale);
   const double half = staticLayer_.width() / staticLayer_.devicePixelRatio() / 2;
   p.drawImage(QPointF(g.cx - half, g.cy - half), staticLayer_);
-  paintRim(p, g, f.isLive ? 0.0 : 0.5 + 0.5 * std::sin(2.4 * f.t));
+  paintRim(p, g, f.isLive ? 0.0 : 0.5 + 0.5 * std::sin(2.4 * f.t), f.deviceScale);
 
   if (g.k >= kMinDetailUnit)
     paintDetails(p, g, f);
   p.restore();
 }
 
-int V2CircleRenderer::buildPetals(const Geometry& g, const V2CircleFrame& f, const V2BarState& mem, double rot,
-                                  double& sumA)
+void V2CircleRenderer::buildPetals(const Geometry& g, const V2CircleFrame& f, const V2BarState& mem, double rot,
+                                   double& sumA)
 {
   static constexpr int kWeights[5] = {1, 1, 2, 1, 1};
   const double sinWobble = std::sin(2.3 * f.t), cosWobble = std::cos(2.3 * f.t);
   const double sinPulse = std::sin(5 * f.t), cosPulse = std::cos(5 * f.t);
-  const double cBase = std::cos(kBaseHalf), sBase = std::sin(kBaseHalf);
-  const double cLow = std::cos(kLowHalf), sLow = std::sin(kLowHalf);
-  const double cHigh = std::cos(kHighHalf), sHigh = std::sin(kHighHalf);
   const double r0 = kPetalBase * g.k;
 
-  petals_.clear();
-  int count = 0;
+  petalCount_ = 0;
   for (int p = 0; p < 2; ++p) {
     const double s = p == 0 ? 1 : -1;
     for (int j = 0; j < kPetalsPerSide; ++j) {
@@ -249,44 +242,118 @@ int V2CircleRenderer::buildPetals(const Geometry& g, const V2CircleFrame& f, con
 
       const double pulse = sin17_[j] * cosPulse + cos17_[j] * sinPulse; // sin(1.7 j + 5 t)
       const double r = r0 + kPetalReach * a * (0.85 + 0.15 * pulse) * (0.5 + 0.5 * jitter_[p * kPetalsPerSide + j]) * g.k;
-      const double d = r - r0;
-      const double cp = std::cos(phi), sp = std::sin(phi);
-      // polar(phi + sign * offset, radius), rotating (cos phi, sin phi) by the offset.
-      auto at = [&](double c, double sn, int sign, double radius) {
-        return QPointF(g.cx + radius * (cp * c - sign * sp * sn), g.cy + radius * (sp * c + sign * cp * sn));
-      };
-      petals_.moveTo(at(cBase, sBase, -1, r0));
-      petals_.cubicTo(at(cLow, sLow, -1, r0 + 0.55 * d), at(cHigh, sHigh, -1, r0 + 0.88 * d), at(1, 0, 1, r));
-      petals_.cubicTo(at(cHigh, sHigh, 1, r0 + 0.88 * d), at(cLow, sLow, 1, r0 + 0.55 * d), at(cBase, sBase, 1, r0));
-      petals_.closeSubpath();
-      ++count;
+      petals_[petalCount_++] = {std::cos(phi), std::sin(phi), r - r0};
       sumA += a;
     }
   }
-  return count;
+}
+
+void V2CircleRenderer::splatAll(const CoverageGrid& grid, const Geometry& g, double grow) const
+{
+  const QPointF c(g.cx, g.cy);
+  for (int i = 0; i < petalCount_; ++i)
+    splatPetal(grid, kPetalShape, c, kPetalBase * g.k, petals_[i], grow);
 }
 
 void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2CircleFrame& f, double opacity)
 {
   const double reach = (kPetalBase + kPetalReach) * g.k;
   const QRectF area(g.cx - reach, g.cy - reach, 2 * reach, 2 * reach);
-  const double blurRadius = 12 * g.k, shadowRadius = 8 * g.k, lineWidth = 0.5 * g.k;
+  const double blurRadius = 12 * g.k, shadowRadius = 8 * g.k;
 
-  QPainter& blur = petalBlur_.begin(area, blurRadius, f.deviceScale);
-  blur.drawPath(petals_);
+  const double grow = kPetalLine / 2 * g.k;
+  const double ds = f.deviceScale;
+
+  // The blurred fill and the shadows of fill and stroke, on one grid: both are
+  // accent glows, composed below together with the petals into a single layer.
+  splatAll(petalBlur_.beginGrid(area, blurRadius, ds, shadowRadius), g, 0);
   petalBlur_.blur(blurRadius);
-  petalBlur_.draw(p, withAlpha(V2Palette::accent(), 0.55));
-
-  // The fill and the stroke each cast a shadow; their coverages add up in the mask.
-  QPainter& shadow = petalShadow_.begin(area, shadowRadius, f.deviceScale);
-  shadow.drawPath(petals_);
-  shadow.setCompositionMode(QPainter::CompositionMode_Plus);
-  shadow.strokePath(petals_, QPen(Qt::black, lineWidth));
+  const CoverageGrid glow = petalShadow_.beginGrid(area, blurRadius, ds, shadowRadius);
+  splatAll(glow, g, 0); // the fill and the stroke each cast a shadow: coverages add up
+  splatAll(glow, g, grow);
   petalShadow_.blur(shadowRadius);
-  petalShadow_.draw(p, withAlpha(V2Palette::accent(), opacity));
 
-  p.fillPath(petals_, white(opacity));
-  p.strokePath(petals_, QPen(white(opacity), lineWidth));
+  // The layer, on the device's pixel grid and as large as the glows.
+  const QRectF layer = QRectF(glow.origin, QSizeF(glow.width, glow.height) / glow.scale);
+  const QPointF origin(std::floor(layer.left() * ds) / ds, std::floor(layer.top() * ds) / ds);
+  const QSize size(int(std::ceil((layer.right() - origin.x()) * ds)), int(std::ceil((layer.bottom() - origin.y()) * ds)));
+  if (petalLayer_.size() != size) {
+    petalLayer_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    fillCoverage_.resize(std::size_t(size.width()) * size.height());
+    strokeCoverage_.resize(fillCoverage_.size());
+  }
+  petalLayer_.setDevicePixelRatio(ds);
+  std::fill(fillCoverage_.begin(), fillCoverage_.end(), 0.0f);
+  std::fill(strokeCoverage_.begin(), strokeCoverage_.end(), 0.0f);
+  splatAll({fillCoverage_.data(), size.width(), size.height(), ds, origin}, g, 0);
+  splatAll({strokeCoverage_.data(), size.width(), size.height(), ds, origin}, g, grow);
+
+  // Where each device pixel falls on the glow grid, for bilinear reads.
+  auto lookup = [&](int n, double start, int cells, std::vector<int>& index, std::vector<float>& frac) {
+    index.resize(std::size_t(n));
+    frac.resize(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+      const double at = std::clamp((start + (i + 0.5) / ds) * glow.scale - 0.5, 0.0, cells - 1.001);
+      index[i] = int(at);
+      frac[i] = float(at - index[i]);
+    }
+  };
+  lookup(size.width(), origin.x() - glow.origin.x(), glow.width, glowX_, glowFracX_);
+  lookup(size.height(), origin.y() - glow.origin.y(), glow.height, glowY_, glowFracY_);
+
+  // The two glows joined on the coarse grid first: accent at this opacity.
+  const float* blurred = petalBlur_.result();
+  const float* shadowed = petalShadow_.result();
+  const auto o = float(opacity);
+  constexpr float kBlurOpacity = 0.55f;
+  glowAlpha_.resize(std::size_t(glow.width) * glow.height);
+  for (std::size_t i = 0; i < glowAlpha_.size(); ++i)
+    glowAlpha_[i] = 1.0f - (1.0f - kBlurOpacity * std::min(blurred[i], 1.0f)) * (1.0f - o * std::min(shadowed[i], 1.0f));
+
+  const QColor accent = V2Palette::accent();
+  const float ar = accent.redF() * 255.0f, ag = accent.greenF() * 255.0f, ab = accent.blueF() * 255.0f;
+  // Only the ring from a little inside the petals' base to the glows' edge has
+  // anything in it; the disc inside and the corners stay clear.
+  const double cx = (g.cx - origin.x()) * ds, cy = (g.cy - origin.y()) * ds;
+  const double clearInside = std::max(0.0, (kPetalBase * g.k - 1.5 * blurRadius) * ds);
+  const double clearOutside = (reach + 1.5 * blurRadius) * ds;
+  for (int y = 0; y < size.height(); ++y) {
+    auto* dst = reinterpret_cast<QRgb*>(petalLayer_.scanLine(y));
+    std::fill(dst, dst + size.width(), 0u);
+    const double dy = std::abs(y + 0.5 - cy);
+    if (dy >= clearOutside)
+      continue;
+    const double outerHalf = std::sqrt(clearOutside * clearOutside - dy * dy);
+    const double innerHalf = dy < clearInside ? std::sqrt(clearInside * clearInside - dy * dy) : 0;
+    const float* fill = fillCoverage_.data() + std::size_t(y) * size.width();
+    const float* stroke = strokeCoverage_.data() + std::size_t(y) * size.width();
+    const float* row0 = glowAlpha_.data() + std::size_t(glowY_[y]) * glow.width;
+    const float* row1 = row0 + glow.width;
+    const float fy = glowFracY_[y];
+    auto span = [&](int from, int to) {
+      for (int x = std::max(from, 0); x < std::min(to, size.width()); ++x) {
+        const int gx = glowX_[x];
+        const float fx = glowFracX_[x];
+        const float top = row0[gx] + fx * (row0[gx + 1] - row0[gx]);
+        const float bottom = row1[gx] + fx * (row1[gx + 1] - row1[gx]);
+        const float glowA = top + fy * (bottom - top);
+        const float petal = 1.0f - (1.0f - o * std::min(fill[x], 1.0f)) * (1.0f - o * std::min(stroke[x], 1.0f));
+        // White petals over the accent glow, premultiplied.
+        const float under = glowA * (1.0f - petal);
+        const float white = petal * 255.0f;
+        dst[x] = qRgba(int(white + ar * under + 0.5f), int(white + ag * under + 0.5f), int(white + ab * under + 0.5f),
+                       int(white + 255.0f * under + 0.5f));
+      }
+    };
+    const int left = int(std::floor(cx - outerHalf)), right = int(std::ceil(cx + outerHalf));
+    if (innerHalf > 0) {
+      span(left, int(std::ceil(cx - innerHalf)));
+      span(int(std::floor(cx + innerHalf)), right);
+    } else {
+      span(left, right);
+    }
+  }
+  p.drawImage(origin, petalLayer_);
 }
 
 void V2CircleRenderer::ensureStaticLayer(const Geometry& g, double deviceScale)
@@ -345,12 +412,51 @@ void V2CircleRenderer::ensureStaticLayer(const Geometry& g, double deviceScale)
   strokeCircle(p, c, kBandInner * k, withAlpha(V2Palette::accent(), 0.85), 1.5 * k);
 }
 
-void V2CircleRenderer::paintRim(QPainter& p, const Geometry& g, double b)
+void V2CircleRenderer::paintRim(QPainter& p, const Geometry& g, double b, double ds)
 {
-  const QPointF c(g.cx, g.cy);
-  const double lineAlpha = 0.3 + 0.3 * b;
-  ringGlow(p, ring_, stops_, c, kRim * g.k, 1.5 * g.k, lineAlpha, white(0.18 + 0.3 * b), (4 + 6 * b) * g.k);
-  strokeCircle(p, c, kRim * g.k, white(lineAlpha), 1.5 * g.k);
+  // The breathing rim: a stroked circle over its own white glow. Drawn per pixel from
+  // a radial profile (much cheaper than a gradient fill), and kept while it is still.
+  const double lineAlpha = 0.3 + 0.3 * b, glowAlpha = 0.18 + 0.3 * b;
+  const double sigma = (4 + 6 * b) * g.k / 2 * ds;
+  const double r = kRim * g.k * ds, half = 0.75 * g.k * ds; // line width 1.5k
+  const double inner = std::max(0.0, r - half - 3.5 * sigma), outer = r + half + 3.5 * sigma;
+  const int side = int(std::ceil(2 * outer)) + 2;
+  if (rimLayer_.isNull() || rimFor_ != std::array<double, 4>{b, g.k, ds, double(side)}) {
+    rimFor_ = {b, g.k, ds, double(side)};
+    if (rimLayer_.width() != side)
+      rimLayer_ = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+    rimLayer_.fill(Qt::transparent);
+    constexpr int kPerPixel = 8; // profile samples per pixel of radius
+    const int n = int((outer - inner) * kPerPixel) + 2;
+    rimProfile_.resize(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+      const double at = inner + double(i) / kPerPixel;
+      const double glow = glowAlpha * lineAlpha * (normalCdf((at - (r - half)) / sigma) - normalCdf((at - (r + half)) / sigma));
+      // The line's own coverage, a pixel-wide box across the ring.
+      const double line = lineAlpha * std::clamp(std::min(at + 0.5, r + half) - std::max(at - 0.5, r - half), 0.0, 1.0);
+      rimProfile_[i] = float(1 - (1 - glow) * (1 - line));
+    }
+    const double c = side / 2.0;
+    for (int y = 0; y < side; ++y) {
+      const double dy = y + 0.5 - c;
+      if (std::abs(dy) >= outer)
+        continue;
+      auto* dst = reinterpret_cast<QRgb*>(rimLayer_.scanLine(y));
+      for (int x = 0; x < side; ++x) {
+        const double dx = x + 0.5 - c;
+        const double d2 = dx * dx + dy * dy;
+        if (d2 >= outer * outer || d2 <= inner * inner)
+          continue;
+        const double at = (std::sqrt(d2) - inner) * kPerPixel;
+        const int i = std::min(int(at), n - 2);
+        const float a = rimProfile_[i] + float(at - i) * (rimProfile_[i + 1] - rimProfile_[i]);
+        const int v = int(a * 255.0f + 0.5f);
+        dst[x] = qRgba(v, v, v, v);
+      }
+    }
+    rimLayer_.setDevicePixelRatio(ds);
+  }
+  p.drawImage(QPointF(g.cx - side / ds / 2, g.cy - side / ds / 2), rimLayer_);
 }
 
 void V2CircleRenderer::ensureFonts(double k, double dpi)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/GlowLayer.h"
+#include "design/PetalRaster.h"
 #include "design/V2CircleFrame.h"
 
 #include <QFont>
@@ -8,6 +9,7 @@
 #include <QPainterPath>
 #include <QString>
 #include <array>
+#include <vector>
 
 // The level display's frame arithmetic, kept apart from the painting so it can be
 // checked on its own.
@@ -45,9 +47,10 @@ private:
   struct Geometry {
     double w, h, k, cx, cy;
   };
-  int buildPetals(const Geometry& g, const V2CircleFrame& f, const V2BarState& mem, double rot, double& sumA);
+  void buildPetals(const Geometry& g, const V2CircleFrame& f, const V2BarState& mem, double rot, double& sumA);
+  void splatAll(const CoverageGrid& grid, const Geometry& g, double grow) const;
   void paintPetals(QPainter& p, const Geometry& g, const V2CircleFrame& f, double opacity);
-  void paintRim(QPainter& p, const Geometry& g, double breathing);
+  void paintRim(QPainter& p, const Geometry& g, double breathing, double deviceScale);
   void paintDetails(QPainter& p, const Geometry& g, const V2CircleFrame& f);
   void paintClock(QPainter& p, const Geometry& g, const V2CircleFrame& f);
   void paintMeter(QPainter& p, const Geometry& g, const V2CircleFrame& f, int channel);
@@ -60,9 +63,18 @@ private:
   std::array<double, 2 * 360> jitter_;
   std::array<double, 360> sin17_, cos17_, sinJ_, cosJ_;
 
-  QPainterPath petals_;
-  QPainterPath ring_;
-  QGradientStops stops_;
+  // This frame's petals, and their coverage at full resolution: the fill alone, and
+  // the fill grown by its outline stroke.
+  std::array<Petal, 2 * 360> petals_;
+  int petalCount_ = 0;
+  std::vector<float> fillCoverage_, strokeCoverage_;
+  QImage petalLayer_;
+  std::vector<int> glowX_, glowY_;
+  std::vector<float> glowFracX_, glowFracY_, glowAlpha_;
+  // The rim, drawn for one breathing value, unit and device scale (and its size).
+  QImage rimLayer_;
+  std::array<double, 4> rimFor_{};
+  std::vector<float> rimProfile_;
   GlowLayer petalBlur_, petalShadow_, meterGlow_, clockGlow_;
 
   // The band and the disc do not move: drawn once per canvas size.
