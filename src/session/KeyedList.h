@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QList>
+
+#include <functional>
+
+// The list models behind the session's keyed collections (peers, chat lines,
+// floating reactions). Views bind to the rows; every assignment is a change
+// (the elements have no equality), but rows are matched by key so a new chat line
+// inserts one row instead of rebuilding the list.
+//
+// The non-template base carries the Qt meta object (a template cannot); the
+// element type supplies its key, its roles and its role data:
+//   Key T::key() const;
+//   static QHash<int, QByteArray> T::roleNames();
+//   QVariant T::role(int role) const;
+class KeyedListModel : public QAbstractListModel {
+  Q_OBJECT
+  Q_PROPERTY(int count READ count NOTIFY assigned)
+public:
+  using QAbstractListModel::QAbstractListModel;
+  virtual int count() const = 0;
+
+signals:
+  // After every assignment, also of an equal collection.
+  void assigned();
+};
+
+template <class T>
+class KeyedList final : public KeyedListModel {
+public:
+  using Key = decltype(std::declval<const T&>().key());
+
+  explicit KeyedList(QObject* parent = nullptr) : KeyedListModel(parent) {}
+
+  const QList<T>& items() const { return items_; }
+  int count() const override { return int(items_.size()); }
+
+  // Replaces the whole collection. Rows whose key survives keep their place when
+  // the surviving keys keep their order; otherwise the model resets.
+  void assign(const QList<T>& next) {
+    QHash<Key, int> nextAt;
+    for (int i = 0; i < next.size(); ++i) nextAt.insert(next[i].key(), i);
+    if (nextAt.size() != next.size() || !survivorsInOrder(nextAt)) {
+      beginResetModel();
+      items_ = next;
+      endResetModel();
+      emit assigned();
+      return;
+    }
+    for (int i = int(items_.size()) - 1; i >= 0; --i) {
+      if (nextAt.contains(items_[i].key())) continue;
+      beginRemoveRows({}, i, i);
+      items_.removeAt(i);
+      endRemoveRows();
+    }
+    // Survivors are now a subsequence of `next` in order: insert the newcomers
+    // where they belong, then refresh every row (no element equality to skip any).
+    for (int i = 0; i < next.size(); ++i) {
+      if (i < items_.size() && items_[i].key() == next[i].key()) continue;
+      beginInsertRows({}, i, i);
+      items_.insert(i, next[i]);
+      endInsertRows();
+    }
+    items_ = next;
+    if (!items_.isEmpty()) emit dataChanged(index(0), index(int(items_.size()) - 1));
+    emit assigned();
+  }
+
+  // An in-place change of one element notifies like an assignment.
+  void update(const Key& key, const std::function<void(T&)>& change) {
+    QList<T> next = items_;
+    for (T& item : next) {
+      if (item.key() == key) change(item);
+    }
+    assign(next);
+  }
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : int(items_.size());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= items_.size()) return {};
+    return items_[index.row()].role(role);
+  }
+  QHash<int, QByteArray> roleNames() const override { return T::roleNames(); }
+
+private:
+  bool survivorsInOrder(const QHash<Key, int>& nextAt) const {
+    int last = -1;
+    for (const T& item : items_) {
+      auto it = nextAt.find(item.key());
+      if (it == nextAt.end()) continue;
+      if (*it <= last) return false;
+      last = *it;
+    }
+    return true;
+  }
+
+  QList<T> items_;
+};

@@ -1,0 +1,136 @@
+// Finding a session: the join text, the status look-ups, opening a session link,
+// and the access credential.
+#include "session/Session.h"
+
+#include "platform/MainThread.h"
+#include "platform/SecretStore.h"
+#include "platform/Settings.h"
+#include "platform/WebSocketTask.h"
+#include "session/AccessHash.h"
+#include "session/JoinText.h"
+#include "session/MeetingQuery.h"
+#include "session/StatusLookup.h"
+
+namespace {
+
+const QString kLastLink = QStringLiteral("lastLink");
+const QString kStudio = QStringLiteral("Studio");
+
+const QString kUnreachable = QStringLiteral("Couldn't reach Palvorenix. Check your internet connection.");
+const QString kNotALink = QStringLiteral("Not a session link.");
+
+QString noLiveSession(const QString& name) {
+  return QStringLiteral("No live session called \u201C") + name +
+         QStringLiteral("\u201D right now. Check the name, or ask the studio to start streaming.");
+}
+
+}  // namespace
+
+void Session::join(const QString& text, bool fromQR) {
+  QString t = text.trimmed();
+  if (t.isEmpty()) return;
+  micOffAtJoin = fromQR || t.contains(QLatin1String("qr=1"), Qt::CaseInsensitive);
+
+  ++joinSerial_;  // answers to look-ups of earlier joins no longer act
+  setEverLive(false);
+  autoTalkDone = false;
+  setGotAudio(false);
+  lastAudio = Clock::now();
+  dropAt.reset();
+  fails = 0;
+  setMeetingCode({});
+  setStatusName({});
+  setHostMuted(false);
+  talkBack = false;
+  setLatency(0);
+  setState({State::finding});
+
+  t = JoinText::normalise(t);
+  settings_->setString(kLastLink, t);
+
+  const auto target = JoinText::classify(t, endpoints_);
+  if (const auto* link = std::get_if<JoinText::Link>(&target)) {
+    if (link->local) setStudio(kStudio);
+    open(link->url);
+    return;
+  }
+
+  const auto& name = std::get<JoinText::Name>(target);
+  const MeetingQuery meeting = MeetingQuery::read(name.items);
+  if (const auto closed = meeting.windowError(Clock::now())) {
+    setState(State::failed(*closed));
+    return;
+  }
+  setMeetingCode(meeting.code);
+  setStudio(kStudio);
+  setStatusName(name.name);
+  const quint64 serial = joinSerial_;
+  const QString s = name.name;
+  startLookup(s, [this, s, serial](std::optional<StatusReply> reply) { findReply(reply, s, serial); });
+}
+
+void Session::startLookup(const QString& name, std::function<void(std::optional<StatusReply>)> done) {
+  StatusLookup::start(endpoints_.statusRoot, name, alive_, std::move(done), endpoints_.lookupTimeout);
+}
+
+// Net thread: the reply is decoded already; the rest happens on the main thread.
+void Session::findReply(const std::optional<StatusReply>& reply, const QString& name, quint64 join) {
+  onMain(this, [this, reply, name, join] { findResult(reply, name, join); });
+}
+
+void Session::findResult(const std::optional<StatusReply>& reply, const QString& name, quint64 join) {
+  // Only the join that asked, and only while it is still finding: a late answer
+  // must not replace a later join or a running session.
+  if (join != joinSerial_ || state_.kind != State::finding) return;
+  if (!reply) {
+    setState(State::failed(kUnreachable));
+  } else if (reply->live && !reply->url.isEmpty()) {
+    open(reply->url);
+  } else {
+    setState(State::failed(noLiveSession(name)));
+  }
+}
+
+void Session::open(const QString& link) {
+  QString l = link;
+  l.replace(QStringLiteral("//") + endpoints_.aliasListenHost, QStringLiteral("//") + endpoints_.listenHost);
+  l.replace(QStringLiteral("//") + endpoints_.aliasRelayHost, QStringLiteral("//") + endpoints_.relayHost);
+
+  QUrl url(l, QUrl::StrictMode);
+  if (!url.isValid()) {
+    setState(State::failed(kNotALink));
+    return;
+  }
+  setQuery(url.hasQuery() ? url.query(QUrl::FullyEncoded) : QString());
+  QUrl b = url.adjusted(QUrl::RemoveQuery);
+  const QString path = b.path(QUrl::FullyEncoded);
+  if (!path.endsWith(QLatin1Char('/'))) b.setPath(path + QLatin1Char('/'));
+  // A link whose parts form no URL leaves no base: connect() then does nothing.
+  if (b.isValid()) base = b;
+  else base.reset();
+
+  if (!meetingCode_.isEmpty()) secrets_->write(pkKey(), accessHash(meetingCode_));
+  connect();
+}
+
+QString Session::accessHash(const QString& secret) const {
+  return AccessHash::make(settings_->string(AccessHash::kSaltSetting, AccessHash::kDefaultSalt), secret);
+}
+
+QString Session::pkKey() const {
+  return QStringLiteral("pk:") + (base ? base->toString(QUrl::FullyEncoded) : QString());
+}
+
+QString Session::pkParam() const {
+  const std::optional<QString> hash = secrets_->read(pkKey());
+  return hash ? QStringLiteral("&pk=") + *hash : QString();
+}
+
+void Session::submitPassword(const QString& password) {
+  secrets_->write(pkKey(), accessHash(password));
+  setGate(std::nullopt);
+  if (const auto socket = ws()) socket->close(QWebSocketProtocol::CloseCodeGoingAway);
+  setWs(nullptr);
+  connect();
+}
+

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The studio's answer to a status look-up: whether it streams, and its session
+// link. Both keys are required; any other key is ignored.
+struct StatusReply {
+  bool live = false;
+  QString url;
+
+  // Nothing when the body is no JSON object with a Bool "live" and a String "url".
+  static std::optional<StatusReply> decode(const QByteArray& body);
+};
+
+// Asks the listen host whether a studio streams now: GET of its root path with
+// "status" = "1" and "u" = the studio name in lower case.
+namespace StatusLookup {
+
+QUrl address(const QUrl& root, const QString& studioName);
+
+// `done` runs on the net thread with the decoded reply, or nothing when no body
+// came or it does not decode (the transport error and the HTTP status are not
+// looked at), and only while `owner` lives.
+void start(const QUrl& root, const QString& studioName, std::weak_ptr<void> owner,
+           std::function<void(std::optional<StatusReply>)> done, double timeout);
+
+}  // namespace StatusLookup
