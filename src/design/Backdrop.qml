@@ -1,4 +1,5 @@
 import QtQuick
+import Corvintale.Design
 
 // The window's background, filling everything the window covers.
 Rectangle {

@@ -25,3 +25,9 @@ QColor Theme::muted() { static const QColor c = whiteAt(0.6); return c; }
 QColor Theme::surface() { static const QColor c(22, 22, 26); return c; }
 
 double Theme::scaledPointSize(double base) const { return ::scaledPointSize(base); }
+
+double Theme::scaledFontPoints(double base) const
+{
+  constexpr double kFontPointsPerPoint = 72.0 / 96.0;
+  return ::scaledPointSize(base) * kFontPointsPerPoint;
+}

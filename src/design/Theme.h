@@ -36,6 +36,10 @@ public:
   static QColor muted();
   static QColor surface();
 
-  // QML's door to scaledPointSize (design/ScaledPointSize.h).
+  // QML's door to scaledPointSize (design/ScaledPointSize.h), in the app's points
+  // (a point is one device-independent pixel).
   Q_INVOKABLE double scaledPointSize(double base) const;
+  // The same as a value for `font.pointSize` (`font.pixelSize` takes whole pixels only):
+  // Qt Quick reads font points at 72 to 96 of our points.
+  Q_INVOKABLE double scaledFontPoints(double base) const;
 };

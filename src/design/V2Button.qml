@@ -1,4 +1,5 @@
 import QtQuick
+import Corvintale.Design
 import QtQuick.Templates as T
 
 // A button of the app. Its style is plain (the content dims slightly while pressed)

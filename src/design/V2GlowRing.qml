@@ -1,4 +1,5 @@
 import QtQuick
+import Corvintale.Design
 import Qt5Compat.GraphicalEffects
 
 // The selection ring of V2Pills: a dark capsule with a bright outline and a soft

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvintale.Design
 
 // The lit look of a selected control: an accent glow filling a rounded rectangle,
 // brightest a little below the middle, with an accent outline. Place it behind the

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvintale.Design
 
 // The mark, a hairline and the wordmark on one line, at their natural size.
 Row {

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvintale.Design
 
 // A row of choices in a capsule track. Tapping an item calls `pick` with its index;
 // the caller owns the choice and passes it back as `selected`. When that happens
@@ -16,7 +17,7 @@ Item {
     readonly property int _count: items ? items.length : 0
     readonly property real _cellWidth: _count > 0 ? strip.width / _count : 0
     readonly property bool _hasSelection: selected >= 0 && selected < _count
-    readonly property real _labelSize: Theme.scaledPointSize(14)
+    readonly property real _labelPoints: Theme.scaledFontPoints(14)
 
     // The selection spring: response 0.32 s, damping fraction 0.8, as
     // spring = 0.016 (2 pi / response)^2 and damping = 0.016 * 4 pi * fraction / response.
@@ -54,7 +55,7 @@ Item {
             id: measure
             visible: false
             text: "Ag"
-            font.pixelSize: root._labelSize
+            font.pointSize: root._labelPoints
             font.weight: Font.DemiBold
             topPadding: 11
             bottomPadding: 11
@@ -99,11 +100,11 @@ Item {
                     text: root.items[cell.index]
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: root._labelSize
+                    font.pointSize: root._labelPoints
                     font.weight: Font.DemiBold
                     // One line: shrink to 0.7 of the size first, then cut the end off.
                     fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: Math.round(root._labelSize * 0.7)
+                    minimumPointSize: root._labelPoints * 0.7
                     wrapMode: Text.NoWrap
                     maximumLineCount: 1
                     elide: Text.ElideRight

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvintale.Design
 
 // A chip around its content. The content takes its colour from `foreground`.
 Item {
