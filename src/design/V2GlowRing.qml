@@ -1,6 +1,5 @@
 import QtQuick
 import Corvintale.Design
-import Qt5Compat.GraphicalEffects
 
 // The selection ring of V2Pills: a dark capsule with a bright outline and a soft
 // white glow around it.
@@ -16,22 +15,18 @@ Item {
         border.color: Qt.rgba(1, 1, 1, 0.86)
     }
     // Glows are shadows without offset; they lie behind the capsule.
-    DropShadow {
+    V2Glow {
         z: -1
         anchors.fill: capsule
         source: capsule
-        transparentBorder: true
-        radius: 9
-        samples: 19
+        glowRadius: 9
         color: Qt.rgba(1, 1, 1, 0.13)
     }
-    DropShadow {
+    V2Glow {
         z: -1
         anchors.fill: capsule
         source: capsule
-        transparentBorder: true
-        radius: 3.6
-        samples: 9
+        glowRadius: 3.6
         color: Qt.rgba(1, 1, 1, 0.26)
     }
 }

@@ -9,8 +9,8 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         source: "icons/PVMark.svg"
         height: 13
-        width: height * sourceSize.width / Math.max(1, sourceSize.height)
-        sourceSize.height: 13 * Screen.devicePixelRatio * 2
+        width: 13 * 26 / 20 // the mark's own proportions
+        sourceSize: Qt.size(width * 4, height * 4) // sharp at any screen scale
         fillMode: Image.PreserveAspectFit
         smooth: true
     }

@@ -1,6 +1,5 @@
 import QtQuick
 import Corvintale.Design
-import Qt5Compat.GraphicalEffects
 
 // The play/pause button over the level display's disc, made by V2Circle. Enabled,
 // and at full opacity, only while the session is live.
@@ -11,6 +10,7 @@ Item {
 
     visible: !circle.idle
     anchors.centerIn: parent
+    anchors.alignWhenCentered: false // its centre is exactly the display's
     width: 56 * k
     height: 64 * k
     enabled: circle.sessionLive
@@ -25,31 +25,27 @@ Item {
         anchors.centerIn: parent
         // The symbol at a 30-unit font size: about 0.8 of that tall.
         height: 24 * root.k
-        width: height * sourceSize.width / Math.max(1, sourceSize.height)
+        width: height * (circle.paused ? 24 / 28 : 22 / 28) // the symbols' own proportions
         source: circle.paused ? "icons/play.fill.svg" : "icons/pause.fill.svg"
-        sourceSize.height: Math.max(1, Math.ceil(height * 2))
+        sourceSize: Qt.size(Math.max(1, Math.ceil(width * 3)), Math.max(1, Math.ceil(height * 3)))
         fillMode: Image.PreserveAspectFit
         smooth: true
         // The icon's visual centre: a play triangle sits a little right of its box.
         anchors.horizontalCenterOffset: circle.paused ? 1.5 * root.k : 0
     }
     // Two glows without offset, behind the face.
-    DropShadow {
+    V2Glow {
         z: -1
         anchors.fill: face
         source: face
-        transparentBorder: true
-        radius: 11 * root.k
-        samples: Math.min(64, 1 + 2 * Math.ceil(radius))
+        glowRadius: 11 * root.k
         color: Qt.rgba(V2Palette.accent.r, V2Palette.accent.g, V2Palette.accent.b, 0.7)
     }
-    DropShadow {
+    V2Glow {
         z: -1
         anchors.fill: face
         source: face
-        transparentBorder: true
-        radius: 5 * root.k
-        samples: Math.min(64, 1 + 2 * Math.ceil(radius))
+        glowRadius: 5 * root.k
         color: Qt.rgba(V2Palette.highlight.r, V2Palette.highlight.g, V2Palette.highlight.b, 0.95)
     }
     MouseArea {
