@@ -1,7 +1,8 @@
 # Sourced by scripts/test and scripts/run: starts the private services the app and
 # its tests talk to, in a private runtime folder, and stops exactly those, by
 # process id, when the calling script exits.
-#   a D-Bus session bus, PulseAudio with a 48 kHz null sink, an Xvfb display.
+#   a D-Bus session bus, PulseAudio with a 48 kHz null sink, an Xvfb display, and
+#   a Secret Service (gnome-keyring) on that bus.
 
 corv_pids=()
 corv_runtime=$(mktemp -d /tmp/corvintale-run.XXXXXX)
@@ -32,6 +33,20 @@ corv_start_dbus() {
   out=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
   export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$out")
   corv_pids+=("$(sed -n 2p <<<"$out")")
+}
+
+# A Secret Service on the private bus: gnome-keyring with a login keyring that is
+# created and unlocked with a throw-away password, in the private data folder.
+# Without it the bus would activate a locked keyring that waits for a prompt.
+corv_start_keyring() {
+  gnome-keyring-daemon --foreground --unlock --components=secrets < <(echo -n corvintale) >/dev/null 2>&1 &
+  corv_pids+=("$!")
+  local i
+  for i in $(seq 50); do
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+      string:org.freedesktop.secrets 2>/dev/null | grep -q true && break
+    sleep 0.1
+  done
 }
 
 # norewinds=1: without it the null sink runs slower than real time.

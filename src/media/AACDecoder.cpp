@@ -5,6 +5,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 }
 
 #include <algorithm>
@@ -38,6 +39,9 @@ void AACDecoder::drop() {
 bool AACDecoder::configure(double rate) {
   if (converter && forRate == rate) return true;
   drop();
+  // Undecodable units are dropped without a trace: libavcodec must not write
+  // its own complaints to the console.
+  av_log_set_level(AV_LOG_QUIET);
   const int index = frequencyIndex(rate);
   if (index < 0) return false;
   const AVCodec* codec = avcodec_find_decoder_by_name("aac");

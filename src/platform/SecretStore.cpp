@@ -1,29 +1,46 @@
 #include "platform/SecretStore.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
 #include <qt6keychain/keychain.h>
 
 #include <future>
+#include <mutex>
 
-SecretStore::SecretStore(const QString& service) : service(service), worker(std::make_unique<QThread>()) {
-  worker->setObjectName(QStringLiteral("secrets"));
-  context = new QObject;
-  context->moveToThread(worker.get());
-  worker->start();
+namespace {
+
+// The "secrets" thread: made on first use, stopped before the application goes.
+QObject* keychainContext() {
+  static QThread* thread = nullptr;
+  static QObject* context = nullptr;
+  static std::once_flag started;
+  std::call_once(started, [] {
+    thread = new QThread;
+    thread->setObjectName(QStringLiteral("secrets"));
+    context = new QObject;
+    context->moveToThread(thread);
+    QObject::connect(thread, &QThread::finished, context, &QObject::deleteLater);
+    thread->start();
+    qAddPostRoutine([] {
+      thread->quit();
+      thread->wait();
+    });
+  });
+  return context;
 }
 
-SecretStore::~SecretStore() {
-  worker->quit();
-  worker->wait();
-  delete context;
-}
+}  // namespace
+
+SecretStore::SecretStore(const QString& service) : service(service) {}
+
+SecretStore::~SecretStore() = default;
 
 SecretStore::Answer SecretStore::ask(Op op, const QString& key, const QString& value) {
   auto promise = std::make_shared<std::promise<Answer>>();
   std::future<Answer> answer = promise->get_future();
   const QString svc = service;
-  QMetaObject::invokeMethod(context, [=] {
+  QMetaObject::invokeMethod(keychainContext(), [=] {
     QKeychain::Job* job = nullptr;
     if (op == Op::read) {
       job = new QKeychain::ReadPasswordJob(svc);
@@ -60,8 +77,9 @@ std::optional<QString> SecretStore::read(const QString& key) {
   const Answer a = ask(Op::read, key);
   std::lock_guard g(lock);
   answered = a.ok;
-  // A store that did not answer is asked again next time; an answer is kept.
-  if (a.ok) memory.insert(key, a.value);
+  // Kept also when the store did not answer, so a hanging store costs one wait
+  // per key, not one per connect.
+  memory.insert(key, a.value);
   return a.value;
 }
 

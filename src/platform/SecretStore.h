@@ -7,8 +7,6 @@
 #include <mutex>
 #include <optional>
 
-class QObject;
-class QThread;
 
 // Secrets of the listener (access credentials), kept in the desktop's secret store
 // (the Secret Service, through QtKeychain) under their logical settings key, never
@@ -18,7 +16,9 @@ class QThread;
 // Calls block the caller until the store answers, at most kAnswerWait: a socket
 // address needs its credential at once, and the Secret Service answers in
 // milliseconds when it runs. The keychain jobs run on a thread of their own, so no
-// event loop is spun on the caller's thread.
+// event loop is spun on the caller's thread. That thread is one for the whole
+// process: QtKeychain runs its jobs through one executor that stays on the thread
+// of its first job.
 class SecretStore final {
 public:
   static constexpr int kAnswerWaitMs = 3000;  // a store that takes longer counts as absent
@@ -44,8 +44,6 @@ private:
   Answer ask(Op op, const QString& key, const QString& value = {});
 
   QString service;
-  std::unique_ptr<QThread> worker;
-  QObject* context;  // lives on the worker: the keychain jobs are made there
   mutable std::mutex lock;  // guards memory and answered
   QHash<QString, std::optional<QString>> memory;
   bool answered = false;

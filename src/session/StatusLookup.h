@@ -1,22 +1,13 @@
 #pragma once
 
-#include <QByteArray>
+#include "session/StatusReply.h"
+
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
 #include <optional>
-
-// The studio's answer to a status look-up: whether it streams, and its session
-// link. Both keys are required; any other key is ignored.
-struct StatusReply {
-  bool live = false;
-  QString url;
-
-  // Nothing when the body is no JSON object with a Bool "live" and a String "url".
-  static std::optional<StatusReply> decode(const QByteArray& body);
-};
 
 // Asks the listen host whether a studio streams now: GET of its root path with
 // "status" = "1" and "u" = the studio name in lower case.

@@ -1,0 +1,180 @@
+// The status look-up and what follows it, against the test studio over real HTTP
+// and WebSockets on 127.0.0.1: every kind of answer, the credential a meeting code
+// or a password brings to the socket, and late answers of earlier joins.
+#include "SessionFixture.h"
+
+#include "TestStudio.h"
+#include "platform/WebSocketTask.h"
+#include "session/AccessHash.h"
+
+#include <QtTest>
+
+using Answer = StatusService::Answer;
+
+namespace {
+
+const QString kUnreachable = "Couldn't reach Palvorenix. Check your internet connection.";
+QString noLive(const QString& name) {
+  return "No live session called \u201C" + name + "\u201D right now. Check the name, or ask the studio to start streaming.";
+}
+
+// A look-up without an answer gives up this soon, so the silent studio is quick.
+constexpr double kShortLookup = 0.5;
+
+struct StudioFixture : SessionFixture {
+  TestStudio studio;
+  explicit StudioFixture(TestStudio::Options options = {}) : studio(std::move(options)) {
+    QVERIFY(studio.start());
+    endpoints.statusRoot = studio.listenRoot();
+    endpoints.lookupTimeout = kShortLookup;
+  }
+};
+
+}  // namespace
+
+class StatusLookupTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void answers_data();
+  void answers();
+  void nameTravelsAsOneValue_data();
+  void nameTravelsAsOneValue();
+  void meetingCodeBecomesCredential();
+  void submitPasswordReconnects_data();
+  void submitPasswordReconnects();
+  void lateAnswerOfEarlierJoinIsDropped();
+};
+
+void StatusLookupTest::answers_data() {
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<bool>("withUrl");
+  QTest::addColumn<bool>("serverUp");
+  QTest::addColumn<QString>("sentence");  // empty: the session opens
+
+  QTest::newRow("live") << int(Answer::live) << true << true << "";
+  QTest::newRow("not live") << int(Answer::notLive) << false << true << noLive("night owl");
+  QTest::newRow("live with empty url") << int(Answer::live) << false << true << noLive("night owl");
+  QTest::newRow("live without url") << int(Answer::liveWithoutUrl) << false << true << kUnreachable;
+  QTest::newRow("garbage") << int(Answer::garbage) << false << true << kUnreachable;
+  QTest::newRow("no answer") << int(Answer::silent) << false << true << kUnreachable;
+  QTest::newRow("no server") << int(Answer::live) << true << false << kUnreachable;
+}
+
+void StatusLookupTest::answers() {
+  QFETCH(int, answer);
+  QFETCH(bool, withUrl);
+  QFETCH(bool, serverUp);
+  QFETCH(QString, sentence);
+  StudioFixture f;
+  f.studio.status().set("night owl", Answer(answer), withUrl ? f.studio.sessionLink() : QString());
+  if (!serverUp) f.endpoints.statusRoot = QUrl("http://127.0.0.1:9/");
+  const auto s = f.make();
+  s->join("Night Owl", false);
+  QCOMPARE(s->state().kind, Session::State::finding);
+
+  if (!sentence.isEmpty()) {
+    QTRY_COMPARE(s->state().sentence, sentence);
+    QCOMPARE(s->state().kind, Session::State::error);
+    QVERIFY(!s->ws());
+    return;
+  }
+  QTRY_COMPARE(s->state().kind, Session::State::connecting);
+  QCOMPARE(s->base->toString(), f.studio.sessionLink() + "/");
+  QTRY_VERIFY(f.studio.latest());
+  StudioConnection* c = f.studio.latest();
+  QCOMPARE(c->path(), "/s/" + f.studio.options().code + "/ws3");
+  QCOMPARE(c->query().queryItemValue("v"), s->mainV);
+  QVERIFY(!c->query().hasQueryItem("pk"));
+  QTRY_COMPARE(c->format(), QString("s24"));  // the socket's first message
+  QCOMPARE(f.studio.status().asked(), QStringList{"night owl"});
+}
+
+void StatusLookupTest::nameTravelsAsOneValue_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("asked");
+  QTest::newRow("blank") << "My Studio" << "my studio";
+  QTest::newRow("query characters") << "owl&status=2#x" << "owl&status=2#x";
+  QTest::newRow("percent and plus") << "50%+off" << "50%+off";
+  QTest::newRow("non-ASCII") << "Café Ünder" << "café ünder";
+}
+
+void StatusLookupTest::nameTravelsAsOneValue() {
+  QFETCH(QString, text);
+  QFETCH(QString, asked);
+  StudioFixture f;
+  const auto s = f.make();
+  s->join(text, false);
+  QTRY_COMPARE(s->state().kind, Session::State::error);
+  QCOMPARE(f.studio.status().asked(), QStringList{asked});
+  QCOMPARE(s->state().sentence, noLive(asked));
+}
+
+void StatusLookupTest::meetingCodeBecomesCredential() {
+  TestStudio::Options o;
+  o.name = "owl";
+  o.admission = TestStudio::Admission::password;
+  o.password = "abcdef12";  // the meeting code admits
+  StudioFixture f(o);
+  const auto s = f.make();
+  s->join("owl?m=ABCDEF12", false);
+  QTRY_VERIFY(f.studio.latest());
+  const QString hash = AccessCheck::hash(AccessCheck::kDefaultSalt, "abcdef12");
+  QCOMPARE(s->accessHash("abcdef12"), hash);
+  QCOMPARE(f.studio.latest()->query().queryItemValue("pk"), hash);
+  QCOMPARE(s->meetingCode(), QString("abcdef12"));
+  // Kept for that base, never in the clear settings file.
+  QCOMPARE(f.secrets->read("pk:" + f.studio.sessionLink() + "/"), std::optional<QString>(hash));
+  QFile file(f.settingsFile);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QVERIFY(!file.readAll().contains(hash.toLatin1()));
+}
+
+void StatusLookupTest::submitPasswordReconnects_data() {
+  QTest::addColumn<QString>("password");
+  QTest::newRow("typed") << "Se same ";
+  QTest::newRow("empty") << "";
+}
+
+void StatusLookupTest::submitPasswordReconnects() {
+  QFETCH(QString, password);
+  TestStudio::Options o;
+  o.admission = TestStudio::Admission::password;
+  o.password = password;
+  StudioFixture f(o);
+  const auto s = f.make();
+  s->join(f.studio.sessionLink(), false);
+  QTRY_COMPARE(f.studio.connections().size(), 1);
+  StudioConnection* first = f.studio.latest();
+  QVERIFY(!first->query().hasQueryItem("pk"));
+  s->setGate(Session::Gate{Session::Gate::password, false});
+
+  s->submitPassword(password);
+  QVERIFY(!s->gate());
+  QCOMPARE(s->state().kind, Session::State::connecting);
+  QTRY_COMPARE(f.studio.connections().size(), 2);
+  QCOMPARE(f.studio.latest()->query().queryItemValue("pk"), AccessCheck::hash(AccessCheck::kDefaultSalt, password));
+  QTRY_VERIFY(!first->isOpen());
+  QCOMPARE(first->closeCode(), 1001);
+}
+
+void StatusLookupTest::lateAnswerOfEarlierJoinIsDropped() {
+  StudioFixture f;
+  f.studio.status().set("slow", Answer::silent);
+  const auto s = f.make();
+  s->join("slow", false);
+  s->join(f.studio.sessionLink(), false);  // a later join, running before the answer
+  QCOMPARE(s->state().kind, Session::State::connecting);
+
+  // A second session asks the same silent studio later; once its look-up has failed,
+  // the first session's (asked earlier, with the same wait) has been delivered too.
+  const auto probe = f.make();
+  probe->join("slow", false);
+  QTRY_COMPARE(probe->state().sentence, kUnreachable);
+  QTRY_COMPARE(f.studio.status().asked().size(), 2);
+  QCOMPARE(s->state().kind, Session::State::connecting);
+  QCOMPARE(s->base->toString(), f.studio.sessionLink() + "/");
+}
+
+QTEST_GUILESS_MAIN(StatusLookupTest)
+#include "tst_status_lookup.moc"

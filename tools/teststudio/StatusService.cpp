@@ -1,0 +1,46 @@
+#include "StatusService.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpSocket>
+#include <QUrlQuery>
+
+void StatusService::set(const QString& name, Answer answer, const QString& url) {
+  answers_[name] = {answer, url};
+}
+
+bool StatusService::handle(QTcpSocket* socket, const QUrl& target) {
+  const QUrlQuery q(target);
+  if (target.path() != QLatin1String("/") || q.queryItemValue(QStringLiteral("status")) != QLatin1String("1"))
+    return false;
+  const QString name = q.queryItemValue(QStringLiteral("u"), QUrl::FullyDecoded);
+  asked_ << name;
+  emit lookedUp(name);
+  const Scripted s = answers_.value(name, {Answer::notLive, {}});
+  QJsonObject reply;
+  switch (s.answer) {
+    case Answer::live:
+      reply = {{"live", true}, {"url", s.url}};
+      break;
+    case Answer::notLive:
+      reply = {{"live", false}, {"url", ""}};
+      break;
+    case Answer::liveWithoutUrl:
+      reply = {{"live", true}};
+      break;
+    case Answer::garbage:
+      writeHttpResponse(socket, 200, "text/html", "<html><body>502 upstream</body>");
+      return true;
+    case Answer::silent:
+      return true;  // the socket stays open, unanswered, until the client gives up
+  }
+  writeHttpResponse(socket, 200, "application/json", QJsonDocument(reply).toJson(QJsonDocument::Compact));
+  return true;
+}
+
+void writeHttpResponse(QTcpSocket* socket, int status, const QByteArray& contentType, const QByteArray& body) {
+  const QByteArray reason = status == 200 ? "OK" : status == 404 ? "Not Found" : "Error";
+  socket->write("HTTP/1.1 " + QByteArray::number(status) + " " + reason + "\r\nContent-Type: " + contentType +
+                "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+  socket->disconnectFromHost();
+}

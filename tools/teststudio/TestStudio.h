@@ -1,0 +1,77 @@
+#pragma once
+
+#include "AccessCheck.h"
+#include "StatusService.h"
+#include "StudioConnection.h"
+#include "StudioFront.h"
+
+#include <QHostAddress>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+
+// A scriptable studio and relay on loopback addresses, speaking the listener's
+// protocol: the status look-up over HTTP and the session's WebSockets on one port.
+// It lives on the thread that made it and runs on that thread's event loop, so a
+// test drives it and the app's session from the same loop.
+class TestStudio : public QObject {
+  Q_OBJECT
+
+public:
+  // What the studio answers when a listener opens the session socket.
+  enum class Admission { hello, waiting, password, full, turnedAway, none };
+
+  struct Options {
+    QString name = QStringLiteral("studio");  // the studio name the look-up knows as live
+    QString code = QStringLiteral("TESTSESSION");  // the session's code in its link "/s/<code>"
+    quint16 port = 0;                          // 0: any free port
+    QList<QHostAddress> addresses{QHostAddress(QHostAddress::LocalHost)};
+    Admission admission = Admission::hello;
+    QString password;                          // checked against "pk" with Admission::password
+    QByteArray salt = AccessCheck::kDefaultSalt;
+    QJsonObject hello;                         // keys that replace or add to the default "hello"
+  };
+
+  explicit TestStudio(Options options, QObject* parent = nullptr);
+  explicit TestStudio(QObject* parent = nullptr) : TestStudio(Options{}, parent) {}
+
+  bool start();
+  const Options& options() const { return options_; }
+
+  quint16 port() const { return front_.port(); }
+  QList<QHostAddress> addresses() const { return front_.addresses(); }
+  // "http://<address>:<port>/s/<code>", the link a live status reply carries.
+  QString sessionLink(int address = 0) const;
+  // "http://<address>:<port>/": the listen host's root, for the status look-up.
+  QUrl listenRoot(int address = 0) const;
+
+  StatusService& status() { return status_; }
+
+  QList<StudioConnection*> connections(StudioConnection::Kind kind = StudioConnection::Kind::session) const;
+  // The newest connection of that kind, or none.
+  StudioConnection* latest(StudioConnection::Kind kind = StudioConnection::Kind::session) const;
+
+  // The "hello" this studio sends to a connection (listener id = its number).
+  QJsonObject hello(const StudioConnection* connection) const;
+  // Admits a listener kept in the waiting room (or anyone): sends "hello".
+  void letIn(StudioConnection* connection);
+
+  // Faults on command.
+  void setRefusing(const QHostAddress& address, bool refuse) { front_.setRefusing(address, refuse); }
+  void dropAll();  // every open session connection vanishes without a close frame
+
+signals:
+  void connectionOpened(StudioConnection* connection);
+  void messageReceived(StudioConnection* connection, const StudioConnection::Message& message);
+
+private:
+  void opened(QWebSocket* socket, const QHostAddress& local);
+  void admit(StudioConnection* connection);
+  void answerHttp(QTcpSocket* socket, const QByteArray& method, const QUrl& target);
+
+  Options options_;
+  StudioFront front_;
+  StatusService status_;
+  QList<StudioConnection*> connections_;
+  int nextId_ = 1;
+};

@@ -1,0 +1,86 @@
+// teststudio: the test studio as a program, for trying the app by hand.
+#include "TestStudio.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QTextStream>
+
+namespace {
+
+std::optional<TestStudio::Admission> admissionNamed(const QString& name) {
+  using A = TestStudio::Admission;
+  static const QHash<QString, A> names{{"hello", A::hello},           {"waiting", A::waiting},
+                                       {"password", A::password},     {"full", A::full},
+                                       {"turnedaway", A::turnedAway}, {"none", A::none}};
+  const auto it = names.find(name.toLower());
+  if (it == names.end()) return std::nullopt;
+  return *it;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("teststudio"));
+  QTextStream out(stdout);
+  QTextStream err(stderr);
+
+  QCommandLineParser p;
+  p.setApplicationDescription(QStringLiteral("A studio and relay on loopback addresses for trying the listener app."));
+  p.addHelpOption();
+  const QCommandLineOption port({"p", "port"}, "Port on every address (0: any free port).", "port", "0");
+  const QCommandLineOption name({"n", "name"}, "Studio name that the status look-up reports as live.", "name",
+                                "studio");
+  const QCommandLineOption code("code", "Session code in the session link /s/<code>.", "code", "TESTSESSION");
+  const QCommandLineOption second("second-address", "Also answer on 127.0.0.2 (relay rotation).");
+  const QCommandLineOption admission(
+      "admission", "What a joining listener gets: hello, waiting, password, full, turnedaway or none.", "kind",
+      "hello");
+  const QCommandLineOption password("password", "Session password (implies --admission password).", "text");
+  const QCommandLineOption salt("salt", "Salt of the access credential (ten lower-case letters and a colon).",
+                                "salt", AccessCheck::kDefaultSalt);
+  const QCommandLineOption hello("hello", "JSON object of keys added to the studio's \"hello\".", "json");
+  p.addOptions({port, name, code, second, admission, password, salt, hello});
+  p.process(app);
+
+  TestStudio::Options o;
+  o.port = quint16(p.value(port).toUInt());
+  o.name = p.value(name);
+  o.code = p.value(code);
+  if (p.isSet(second)) o.addresses << QHostAddress(QStringLiteral("127.0.0.2"));
+  const auto a = admissionNamed(p.value(admission));
+  if (!a) {
+    err << "unknown --admission " << p.value(admission) << Qt::endl;
+    return 2;
+  }
+  o.admission = *a;
+  if (p.isSet(password)) {
+    o.password = p.value(password);
+    o.admission = TestStudio::Admission::password;
+  }
+  o.salt = p.value(salt).toUtf8();
+  if (p.isSet(hello)) {
+    const QJsonDocument d = QJsonDocument::fromJson(p.value(hello).toUtf8());
+    if (!d.isObject()) {
+      err << "--hello wants a JSON object" << Qt::endl;
+      return 2;
+    }
+    o.hello = d.object();
+  }
+
+  TestStudio studio(o);
+  if (!studio.start()) {
+    err << "teststudio: cannot listen on port " << o.port << Qt::endl;
+    return 1;
+  }
+  for (int i = 0; i < studio.addresses().size(); ++i)
+    out << "listening on " << studio.addresses()[i].toString() << ":" << studio.port() << Qt::endl;
+  out << "studio name: " << o.name << Qt::endl;
+  out << "session link: " << studio.sessionLink() << Qt::endl;
+  out << "status look-up: " << studio.listenRoot().toString() << "?status=1&u=" << o.name << Qt::endl;
+  QObject::connect(&studio, &TestStudio::connectionOpened, &studio, [&out](StudioConnection* c) {
+    out << "listener " << c->id() << " opened " << c->path() << "?" << c->query().toString() << Qt::endl;
+  });
+  return app.exec();
+}
