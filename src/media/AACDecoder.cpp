@@ -10,6 +10,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 // MPEG-4 Audio sampling-frequency table (ISO/IEC 14496-3), indices 0-11.
@@ -76,14 +77,15 @@ bool AACDecoder::configure(double rate) {
 }
 
 bool AACDecoder::decode(const uint8_t* const* units, const uint16_t* sizes, int count,
-                        std::vector<float>& out) {
+                        float* out) {
   if (!converter) return false;
   for (int i = 0; i < count; ++i)
-    if (!decodeOne(units[i], sizes[i], out)) return false;
+    if (!decodeOne(units[i], sizes[i], out + 2 * i * StudioAudioPacket::kFramesPerAccessUnit))
+      return false;
   return true;
 }
 
-bool AACDecoder::decodeOne(const uint8_t* data, int size, std::vector<float>& out) {
+bool AACDecoder::decodeOne(const uint8_t* data, int size, float* dst) {
   // libavcodec reads up to AV_INPUT_BUFFER_PADDING_SIZE bytes past the data: hand
   // it a padded copy in the packet's own reusable buffer.
   if (av_new_packet(packet, size) < 0) return false;
@@ -92,24 +94,23 @@ bool AACDecoder::decodeOne(const uint8_t* data, int size, std::vector<float>& ou
   av_packet_unref(packet);
   if (sent < 0) return false;
   constexpr int n = StudioAudioPacket::kFramesPerAccessUnit;
-  const size_t base = out.size();
   bool got = false;
   while (avcodec_receive_frame(converter, frame) == 0) {
     // One unit gives one frame; should the decoder ever hand out more, only the
     // first counts, so every unit is exactly 1024 frames whatever it holds.
     if (!got && frame->format == AV_SAMPLE_FMT_FLTP && frame->ch_layout.nb_channels >= 1) {
       got = true;
-      out.resize(base + 2 * n, 0.0f);
       const int channels = frame->ch_layout.nb_channels;
-      const auto* left = reinterpret_cast<const float*>(frame->extended_data[0]);
-      const auto* right =
+      const float* __restrict left = reinterpret_cast<const float*>(frame->extended_data[0]);
+      const float* __restrict right =
           reinterpret_cast<const float*>(frame->extended_data[channels > 1 ? 1 : 0]);
+      float* __restrict out = dst;
       const int frames = std::min(frame->nb_samples, n);
-      float* dst = out.data() + base;
       for (int i = 0; i < frames; ++i) {
-        dst[2 * i] = left[i];
-        dst[2 * i + 1] = right[i];
+        out[2 * i] = left[i];
+        out[2 * i + 1] = right[i];
       }
+      std::fill(dst + 2 * frames, dst + 2 * n, 0.0f);  // a short frame is padded
     }
     av_frame_unref(frame);
   }

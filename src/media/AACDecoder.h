@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 struct AVCodecContext;
 struct AVPacket;
@@ -24,10 +23,9 @@ public:
   bool configure(double rate);
 
   // Decodes `count` access units (unit i at units[i], sizes[i] bytes) into
-  // interleaved stereo float frames appended to `out`, exactly 1024 frames per
-  // unit. False on a decoding error (then `out` holds what came before).
-  bool decode(const uint8_t* const* units, const uint16_t* sizes, int count,
-              std::vector<float>& out);
+  // interleaved stereo float frames at `out`, which holds count × 1024 frames:
+  // exactly 1024 frames per unit. False on a decoding error.
+  bool decode(const uint8_t* const* units, const uint16_t* sizes, int count, float* out);
 
   // The MPEG-4 sampling-frequency index of `rate` (exact match), or -1.
   static int frequencyIndex(double rate);
@@ -36,7 +34,7 @@ public:
 
 private:
   void drop();
-  bool decodeOne(const uint8_t* data, int size, std::vector<float>& out);
+  bool decodeOne(const uint8_t* data, int size, float* out);
 
   AVCodecContext* converter = nullptr;
   AVPacket* packet = nullptr;

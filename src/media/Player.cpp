@@ -6,6 +6,7 @@
 #include "media/SpectrumFFT.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -31,13 +32,19 @@ void writeU32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
 }
 
-// "Float32 as sent", except that a non-finite value would reach the speakers,
-// the peaks and the spectrum: it is written as silence.
+// Samples are read with plain loads: the wire format is little-endian.
+static_assert(std::endian::native == std::endian::little);
+
+// "Float32 as sent", except that a non-finite value (all exponent bits set)
+// would reach the speakers, the peaks and the spectrum: it is written as silence.
 float readF32(const uint8_t* p) {
-  const uint32_t bits = readU32(p);
+  constexpr uint32_t kExponent = 0x7F800000;
+  uint32_t bits;
+  std::memcpy(&bits, p, sizeof bits);
+  if ((bits & kExponent) == kExponent) bits = 0;
   float value;
   std::memcpy(&value, &bits, sizeof value);
-  return std::isfinite(value) ? value : 0.0f;
+  return value;
 }
 
 float readS16(const uint8_t* p) {
@@ -57,8 +64,7 @@ Player::Player(bool playsToDevice, QObject* parent)
   cleanSince = now;
   lastTrim = now;
   startedAt = now;
-  decodedFrames.reserve(size_t(2 * R));
-  decoded.reserve(StudioAudioPacket::kHeaderBytes + size_t(2 * R) * sizeof(float));
+  decoded.reserve(StudioAudioPacket::kHeaderBytes / sizeof(float) + size_t(2 * R));
   unitData.reserve(kMaxUnits);
   unitSize.reserve(kMaxUnits);
 }
@@ -69,7 +75,8 @@ void Player::feed(const uint8_t* data, size_t size) {
   if (size <= StudioAudioPacket::kHeaderBytes) return;
   const uint32_t flags = readU32(data + StudioAudioPacket::kFlagsOffset);
   if (flags & StudioAudioFlags::aac) {
-    if (decodeAAC(data, size)) writePCM(decoded.data(), decoded.size());
+    if (decodeAAC(data, size))
+      writePCM(reinterpret_cast<const uint8_t*>(decoded.data()), decoded.size() * sizeof(float));
     return;
   }
   writePCM(data, size);
@@ -88,23 +95,45 @@ bool Player::decodeAAC(const uint8_t* data, size_t size) {
     at += kLengthBytes + length;
   }
   if (unitData.empty()) return false;
-  decodedFrames.clear();
-  if (!aac.decode(unitData.data(), unitSize.data(), int(unitData.size()), decodedFrames))
+  // The result is a float PCM packet: the incoming header with the format bits
+  // cleared, then the decoded frames, written by the decoder in place.
+  constexpr size_t kHeaderFloats = StudioAudioPacket::kHeaderBytes / sizeof(float);
+  const size_t frames = unitData.size() * StudioAudioPacket::kFramesPerAccessUnit;
+  decoded.resize(kHeaderFloats + 2 * frames);
+  if (!aac.decode(unitData.data(), unitSize.data(), int(unitData.size()),
+                  decoded.data() + kHeaderFloats))
     return false;
-  if (decodedFrames.empty()) return false;
-  // A float PCM packet: the incoming header with the format bits cleared.
-  decoded.resize(StudioAudioPacket::kHeaderBytes + decodedFrames.size() * sizeof(float));
-  std::memcpy(decoded.data(), data, StudioAudioPacket::kHeaderBytes);
-  writeU32(decoded.data() + StudioAudioPacket::kFlagsOffset,
+  auto* header = reinterpret_cast<uint8_t*>(decoded.data());
+  std::memcpy(header, data, StudioAudioPacket::kHeaderBytes);
+  writeU32(header + StudioAudioPacket::kFlagsOffset,
            readU32(data + StudioAudioPacket::kFlagsOffset) & ~StudioAudioFlags::formatBits);
-  uint8_t* out = decoded.data() + StudioAudioPacket::kHeaderBytes;
-  for (float sample : decodedFrames) {
-    uint32_t bits;
-    std::memcpy(&bits, &sample, sizeof bits);
-    writeU32(out, bits);
-    out += sizeof bits;
-  }
   return true;
+}
+
+// One pass from the payload straight into the ring, the sample format inlined.
+// Runs up to the ring's end and from its start, so the inner loop is plain.
+template <float (*read)(const uint8_t*), size_t frameBytes>
+void Player::copyFrames(const uint8_t* p, int64_t at, int64_t count, bool silence) {
+  while (count > 0) {
+    const int64_t k = at & kRingMask;
+    const int64_t run = std::min(count, R - k);
+    // The payload and the ring never overlap: say so, so the copy vectorises.
+    float* __restrict left = l.data() + k;
+    float* __restrict right = r.data() + k;
+    const uint8_t* __restrict src = p;
+    if (silence) {
+      std::fill(left, left + run, 0.0f);
+      std::fill(right, right + run, 0.0f);
+    } else {
+      for (int64_t i = 0; i < run; ++i) {
+        left[i] = read(src + size_t(i) * frameBytes);
+        right[i] = read(src + size_t(i) * frameBytes + frameBytes / 2);
+      }
+    }
+    p += size_t(run) * frameBytes;
+    at += run;
+    count -= run;
+  }
 }
 
 void Player::writePCM(const uint8_t* data, size_t size) {
@@ -115,7 +144,6 @@ void Player::writePCM(const uint8_t* data, size_t size) {
   const size_t frameBytes = (flags & StudioAudioFlags::pcm16)   ? 4
                             : (flags & StudioAudioFlags::pcm24) ? 6
                                                                 : 8;
-  float (*read)(const uint8_t*) = frameBytes == 4 ? readS16 : frameBytes == 6 ? readS24 : readF32;
   const int64_t frames = int64_t(bytes / frameBytes);
   // Only the last R frames of a packet can survive in the ring (and a packet
   // that large overflows it anyway): convert just those, so a huge packet does
@@ -145,13 +173,13 @@ void Player::writePCM(const uint8_t* data, size_t size) {
   posFl = flags;
 
   const bool silence = voiceOnly && !(flags & StudioAudioFlags::voice);
-  const uint8_t* p = payload + size_t(skipped) * frameBytes;
-  const size_t half = frameBytes / 2;
-  for (int64_t i = skipped; i < frames; ++i, p += frameBytes) {
-    const size_t at = size_t((wr + i) & kRingMask);
-    l[at] = silence ? 0.0f : read(p);
-    r[at] = silence ? 0.0f : read(p + half);
-  }
+  const uint8_t* from = payload + size_t(skipped) * frameBytes;
+  if (frameBytes == 4)
+    copyFrames<readS16, 4>(from, wr + skipped, frames - skipped, silence);
+  else if (frameBytes == 6)
+    copyFrames<readS24, 6>(from, wr + skipped, frames - skipped, silence);
+  else
+    copyFrames<readF32, 8>(from, wr + skipped, frames - skipped, silence);
   if (flags & StudioAudioFlags::cut) cut = wr;
   wr += frames;
   if (wr - rd > kOverflowFrames) {

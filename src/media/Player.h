@@ -119,15 +119,16 @@ private:
   void startEngine();
   bool decodeAAC(const uint8_t* data, size_t size);  // into `decoded`
   void writePCM(const uint8_t* data, size_t size);
+  template <float (*read)(const uint8_t*), size_t frameBytes>
+  void copyFrames(const uint8_t* payload, int64_t at, int64_t count, bool silence);
   static void renderThunk(void* self, int frames, float* const* out);
 
   const bool playsToDevice;
   // A rate outside kMinRate…kMaxRate was asked for: no engine until a good one.
   std::atomic<bool> rateRefused{false};
-  // Socket callback queue only: scratch for decoding, reused so a steady AAC
-  // stream allocates nothing per packet.
-  std::vector<float> decodedFrames;
-  std::vector<uint8_t> decoded;
+  // Socket callback queue only: the decoded packet (header, then interleaved
+  // float frames) and the unit list, reused from packet to packet.
+  std::vector<float> decoded;
   std::vector<const uint8_t*> unitData;
   std::vector<uint16_t> unitSize;
 };

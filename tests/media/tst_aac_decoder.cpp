@@ -122,9 +122,8 @@ void AACDecoding::splitDecodesAsOne() {
     data.push_back(reinterpret_cast<const uint8_t*>(u.constData()));
     sizes.push_back(uint16_t(u.size()));
   }
-  std::vector<float> whole;
-  QVERIFY(reference.decode(data.data(), sizes.data(), kUnits, whole));
-  QCOMPARE(int(whole.size()), 2 * kUnits * kUnit);
+  std::vector<float> whole(size_t(2 * kUnits * kUnit), -9.0f);
+  QVERIFY(reference.decode(data.data(), sizes.data(), kUnits, whole.data()));
 
   // The player: the same units in packets of 1, 2, 3, 4, 5, ... units.
   PlayerDriver d;

@@ -1,0 +1,169 @@
+// Media figures: render cost against its period, PCM throughput against real
+// time, AAC feed against a bare libavcodec decode of the same units, spectrum.
+#include <benchmark/benchmark.h>
+
+#include "StudioAudioPacketMaker.h"
+#include "StudioSignals.h"
+#include "media/Player.h"
+#include "platform/Clock.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/channel_layout.h>
+}
+
+#include <vector>
+
+namespace {
+using Format = StudioAudioPacketMaker::Format;
+constexpr double kRate = 48000;
+constexpr int kCall = 240;    // 5 ms at 48 kHz
+constexpr int kPacket = 480;  // 10 ms packets
+constexpr int kUnit = 1024;
+
+std::vector<QByteArray> packets(Format format, int count, int frames) {
+  StudioAudioPacketMaker maker(format, kRate);
+  MusicLoop loop(kRate);
+  std::vector<float> pcm(size_t(2 * frames));
+  std::vector<QByteArray> out;
+  while (int(out.size()) < count) {
+    loop.fill(pcm.data(), frames);
+    QByteArray p = maker.make(pcm.data(), frames, StudioAudioFlags::playing, loop.position());
+    if (!p.isEmpty()) out.push_back(p);
+  }
+  return out;
+}
+
+std::vector<QByteArray> aacUnits(int count) {
+  StudioAudioPacketMaker maker(Format::aac, kRate);
+  MusicLoop loop(kRate);
+  std::vector<float> pcm(2 * kUnit);
+  std::vector<QByteArray> units;
+  while (int(units.size()) < count) {
+    loop.fill(pcm.data(), kUnit);
+    for (QByteArray& u : maker.encode(pcm.data(), kUnit)) units.push_back(u);
+  }
+  return units;
+}
+
+struct PlayerOutput {
+  std::vector<float> l = std::vector<float>(4096), r = std::vector<float>(4096);
+  float* buffers[2] = {l.data(), r.data()};
+};
+
+// A player past rebuffering with the target buffered.
+void prime(Player& player, PlayerOutput& out) {
+  player.start(kRate);
+  for (const QByteArray& p : packets(Format::f32, 20, kPacket)) player.feed(p);
+  player.render(kCall, out.buffers);
+}
+}  // namespace
+
+// Steady state: each call finds the target buffered (the write counter is moved
+// on by hand, so only the render is timed). Reported as % of the 5 ms period.
+static void BM_Render240(benchmark::State& state) {
+  Player player(false);
+  PlayerOutput out;
+  prime(player, out);
+  for (auto _ : state) {
+    {
+      std::lock_guard g(player.lock);
+      player.wr += kCall;
+      player.lastData = Clock::now();
+    }
+    player.render(kCall, out.buffers);
+    benchmark::DoNotOptimize(out.l[0]);
+  }
+  state.counters["period_pct"] = benchmark::Counter(
+      0.005 / 100, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Render240);
+
+// One second of audio per iteration: 100 packets of 10 ms in, 200 calls out.
+static void BM_FeedRender1s(benchmark::State& state) {
+  const auto format = Format(state.range(0));
+  const std::vector<QByteArray> second = packets(format, 100, kPacket);
+  Player player(false);
+  PlayerOutput out;
+  prime(player, out);
+  for (auto _ : state) {
+    for (int i = 0; i < 100; ++i) {
+      player.feed(second[size_t(i)]);
+      player.render(kCall, out.buffers);
+      player.render(kCall, out.buffers);
+    }
+    benchmark::DoNotOptimize(out.l[0]);
+  }
+  state.counters["x_realtime"] =
+      benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+  state.SetLabel(format == Format::f32 ? "f32" : format == Format::s24 ? "s24" : "s16");
+}
+BENCHMARK(BM_FeedRender1s)->Arg(int(Format::f32))->Arg(int(Format::s24))->Arg(int(Format::s16));
+
+// AAC: one access unit per packet through Player::feed (decode + ring write)...
+static void BM_AACFeedPerUnit(benchmark::State& state) {
+  const std::vector<QByteArray> units = aacUnits(1000);
+  std::vector<QByteArray> pkts;
+  for (const QByteArray& u : units)
+    pkts.push_back(StudioAudioPacketMaker::packet(StudioAudioFlags::aac, 0,
+                                                  StudioAudioPacketMaker::aacPayload({u})));
+  Player player(false);
+  size_t i = 0;
+  for (auto _ : state) {
+    player.feed(pkts[i]);
+    if (++i == pkts.size()) i = 0;
+    if ((i & 63) == 0) {
+      std::lock_guard g(player.lock);
+      player.rd = player.wr;  // keep the ring from overflowing
+    }
+  }
+}
+BENCHMARK(BM_AACFeedPerUnit);
+
+// ... against libavcodec alone decoding the same units (the baseline).
+static void BM_AACBareDecodePerUnit(benchmark::State& state) {
+  const std::vector<QByteArray> units = aacUnits(1000);
+  const AVCodec* codec = avcodec_find_decoder_by_name("aac");
+  AVCodecContext* ctx = avcodec_alloc_context3(codec);
+  auto* asc = static_cast<uint8_t*>(av_mallocz(2 + AV_INPUT_BUFFER_PADDING_SIZE));
+  asc[0] = 0x11;  // LC, 48 kHz (index 3), stereo
+  asc[1] = 0x90;
+  ctx->extradata = asc;
+  ctx->extradata_size = 2;
+  av_channel_layout_default(&ctx->ch_layout, 2);
+  ctx->sample_rate = int(kRate);
+  avcodec_open2(ctx, codec, nullptr);
+  AVPacket* pkt = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  size_t i = 0;
+  for (auto _ : state) {
+    const QByteArray& u = units[i];
+    av_new_packet(pkt, int(u.size()));
+    memcpy(pkt->data, u.constData(), size_t(u.size()));
+    avcodec_send_packet(ctx, pkt);
+    av_packet_unref(pkt);
+    while (avcodec_receive_frame(ctx, frame) == 0) {
+      benchmark::DoNotOptimize(frame->extended_data[0][0]);
+      av_frame_unref(frame);
+    }
+    if (++i == units.size()) i = 0;
+  }
+  av_frame_free(&frame);
+  av_packet_free(&pkt);
+  avcodec_free_context(&ctx);
+}
+BENCHMARK(BM_AACBareDecodePerUnit);
+
+// The level display's call, in virtual time so every call analyses.
+static void BM_Spectrum(benchmark::State& state) {
+  Clock::useVirtual();
+  Player player(false);
+  PlayerOutput out;
+  prime(player, out);
+  player.render(kCall, out.buffers);
+  for (auto _ : state) benchmark::DoNotOptimize(player.spectrum());
+  Clock::useReal();
+}
+BENCHMARK(BM_Spectrum);
+
+BENCHMARK_MAIN();
