@@ -44,5 +44,6 @@ private:
   QPainter painter_;
   QRectF area_;
   double unitToMask_ = 1; // mask pixels per canvas unit
+  int width_ = 0, height_ = 0;
   bool painting_ = false;
 };

@@ -214,6 +214,8 @@ void V2CircleRenderer::buildPetals(const Geometry& g, const V2CircleFrame& f, co
   const double r0 = kPetalBase * g.k;
 
   petalCount_ = 0;
+  double left = g.cx, right = g.cx, top = g.cy, bottom = g.cy;
+  petalReach_ = r0;
   for (int p = 0; p < 2; ++p) {
     const double s = p == 0 ? 1 : -1;
     for (int j = 0; j < kPetalsPerSide; ++j) {
@@ -242,51 +244,58 @@ void V2CircleRenderer::buildPetals(const Geometry& g, const V2CircleFrame& f, co
 
       const double pulse = sin17_[j] * cosPulse + cos17_[j] * sinPulse; // sin(1.7 j + 5 t)
       const double r = r0 + kPetalReach * a * (0.85 + 0.15 * pulse) * (0.5 + 0.5 * jitter_[p * kPetalsPerSide + j]) * g.k;
-      petals_[petalCount_++] = {std::cos(phi), std::sin(phi), r - r0};
+      const double cp = std::cos(phi), sp = std::sin(phi);
+      petals_[petalCount_++] = {cp, sp, r - r0};
+      for (double at : {r0, r}) {
+        left = std::min(left, g.cx + at * cp);
+        right = std::max(right, g.cx + at * cp);
+        top = std::min(top, g.cy + at * sp);
+        bottom = std::max(bottom, g.cy + at * sp);
+      }
+      petalReach_ = std::max(petalReach_, r);
       sumA += a;
     }
   }
+  petalBounds_ = QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
-void V2CircleRenderer::splatAll(const CoverageGrid& grid, const Geometry& g, double grow) const
+void V2CircleRenderer::splatAll(const CoverageGrid& grid, float* grown, const Geometry& g, float fillWeight) const
 {
   const QPointF c(g.cx, g.cy);
+  const double grow = kPetalLine / 2 * g.k;
   for (int i = 0; i < petalCount_; ++i)
-    splatPetal(grid, kPetalShape, c, kPetalBase * g.k, petals_[i], grow);
+    splatPetal(grid, grown, kPetalShape, c, kPetalBase * g.k, petals_[i], grow, fillWeight);
 }
 
 void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2CircleFrame& f, double opacity)
 {
-  const double reach = (kPetalBase + kPetalReach) * g.k;
-  const QRectF area(g.cx - reach, g.cy - reach, 2 * reach, 2 * reach);
+  const QRectF area = petalBounds_;
+  const double reach = petalReach_;
   const double blurRadius = 12 * g.k, shadowRadius = 8 * g.k;
 
-  const double grow = kPetalLine / 2 * g.k;
   const double ds = f.deviceScale;
 
   // The blurred fill and the shadows of fill and stroke, on one grid: both are
   // accent glows, composed below together with the petals into a single layer.
-  splatAll(petalBlur_.beginGrid(area, blurRadius, ds, shadowRadius), g, 0);
+  // The fill and the stroke each cast a shadow: their coverages add up.
+  const CoverageGrid glow = petalBlur_.beginGrid(area, blurRadius, ds, shadowRadius);
+  splatAll(glow, petalShadow_.beginGrid(area, blurRadius, ds, shadowRadius).data, g, 1);
   petalBlur_.blur(blurRadius);
-  const CoverageGrid glow = petalShadow_.beginGrid(area, blurRadius, ds, shadowRadius);
-  splatAll(glow, g, 0); // the fill and the stroke each cast a shadow: coverages add up
-  splatAll(glow, g, grow);
   petalShadow_.blur(shadowRadius);
 
   // The layer, on the device's pixel grid and as large as the glows.
   const QRectF layer = QRectF(glow.origin, QSizeF(glow.width, glow.height) / glow.scale);
   const QPointF origin(std::floor(layer.left() * ds) / ds, std::floor(layer.top() * ds) / ds);
   const QSize size(int(std::ceil((layer.right() - origin.x()) * ds)), int(std::ceil((layer.bottom() - origin.y()) * ds)));
-  if (petalLayer_.size() != size) {
-    petalLayer_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    fillCoverage_.resize(std::size_t(size.width()) * size.height());
-    strokeCoverage_.resize(fillCoverage_.size());
-  }
+  // Buffers only grow, so a frame no larger than an earlier one allocates nothing.
+  if (petalLayer_.width() < size.width() || petalLayer_.height() < size.height())
+    petalLayer_ = QImage(size.expandedTo(petalLayer_.size()), QImage::Format_ARGB32_Premultiplied);
+  fillCoverage_.resize(std::size_t(size.width()) * size.height());
+  strokeCoverage_.resize(fillCoverage_.size());
   petalLayer_.setDevicePixelRatio(ds);
   std::fill(fillCoverage_.begin(), fillCoverage_.end(), 0.0f);
   std::fill(strokeCoverage_.begin(), strokeCoverage_.end(), 0.0f);
-  splatAll({fillCoverage_.data(), size.width(), size.height(), ds, origin}, g, 0);
-  splatAll({strokeCoverage_.data(), size.width(), size.height(), ds, origin}, g, grow);
+  splatAll({fillCoverage_.data(), size.width(), size.height(), ds, origin}, strokeCoverage_.data(), g, 0);
 
   // Where each device pixel falls on the glow grid, for bilinear reads.
   auto lookup = [&](int n, double start, int cells, std::vector<int>& index, std::vector<float>& frac) {
@@ -307,6 +316,7 @@ void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2Circl
   const auto o = float(opacity);
   constexpr float kBlurOpacity = 0.55f;
   glowAlpha_.resize(std::size_t(glow.width) * glow.height);
+  glowRow_.resize(std::size_t(glow.width));
   for (std::size_t i = 0; i < glowAlpha_.size(); ++i)
     glowAlpha_[i] = 1.0f - (1.0f - kBlurOpacity * std::min(blurred[i], 1.0f)) * (1.0f - o * std::min(shadowed[i], 1.0f));
 
@@ -327,17 +337,19 @@ void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2Circl
     const double innerHalf = dy < clearInside ? std::sqrt(clearInside * clearInside - dy * dy) : 0;
     const float* fill = fillCoverage_.data() + std::size_t(y) * size.width();
     const float* stroke = strokeCoverage_.data() + std::size_t(y) * size.width();
+    // This row of the glow, between two of its coarse rows.
     const float* row0 = glowAlpha_.data() + std::size_t(glowY_[y]) * glow.width;
     const float* row1 = row0 + glow.width;
     const float fy = glowFracY_[y];
+    for (int i = 0; i < glow.width; ++i)
+      glowRow_[i] = row0[i] + fy * (row1[i] - row0[i]);
     auto span = [&](int from, int to) {
       for (int x = std::max(from, 0); x < std::min(to, size.width()); ++x) {
         const int gx = glowX_[x];
-        const float fx = glowFracX_[x];
-        const float top = row0[gx] + fx * (row0[gx + 1] - row0[gx]);
-        const float bottom = row1[gx] + fx * (row1[gx + 1] - row1[gx]);
-        const float glowA = top + fy * (bottom - top);
-        const float petal = 1.0f - (1.0f - o * std::min(fill[x], 1.0f)) * (1.0f - o * std::min(stroke[x], 1.0f));
+        const float glowA = glowRow_[gx] + glowFracX_[x] * (glowRow_[gx + 1] - glowRow_[gx]);
+        const float petal = stroke[x] > 0 // covers the fill
+                                ? 1.0f - (1.0f - o * std::min(fill[x], 1.0f)) * (1.0f - o * std::min(stroke[x], 1.0f))
+                                : 0.0f;
         // White petals over the accent glow, premultiplied.
         const float under = glowA * (1.0f - petal);
         const float white = petal * 255.0f;
@@ -353,7 +365,7 @@ void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2Circl
       span(left, right);
     }
   }
-  p.drawImage(origin, petalLayer_);
+  p.drawImage(QRectF(origin, QSizeF(size) / ds), petalLayer_, QRectF(QPointF(0, 0), QSizeF(size)));
 }
 
 void V2CircleRenderer::ensureStaticLayer(const Geometry& g, double deviceScale)
