@@ -156,13 +156,6 @@ void GlowLayer::blur(double radius)
   boxPasses(radius / 2 * unitToMask_);
 }
 
-void GlowLayer::blurFurther(double lastRadius, double radius)
-{
-  // Gaussians add up in variance.
-  const double extra = std::sqrt(std::max(0.0, radius * radius - lastRadius * lastRadius));
-  boxPasses(extra / 2 * unitToMask_);
-}
-
 void GlowLayer::draw(QPainter& p, const QColor& color)
 {
   endPainting();

@@ -7,6 +7,7 @@
 #include <QPaintDevice>
 #include <QRadialGradient>
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 
@@ -68,9 +69,8 @@ double normalCdf(double x) { return 0.5 * (1 + std::erf(x / std::numbers::sqrt2)
 
 // The glow of a stroked circle (radius r, line `width`, line opacity `lineAlpha`):
 // blurred, a thin ring is a radial profile, so it is painted as a radial gradient
-// instead of blurring pixels. `radius` is the glow's blur radius (sigma = radius / 2).
-void ringGlow(QPainter& p, QPainterPath& ring, QGradientStops& stops, QPointF c, double r, double width,
-              double lineAlpha, const QColor& color, double radius)
+// instead of blurring pixels (drawn once per size, into the still layer). `radius` is the glow's blur radius (sigma = radius / 2).
+void ringGlow(QPainter& p, QPointF c, double r, double width, double lineAlpha, const QColor& color, double radius)
 {
   constexpr int kSamples = 24;
   constexpr double kReach = 3.5; // sigmas
@@ -78,7 +78,7 @@ void ringGlow(QPainter& p, QPainterPath& ring, QGradientStops& stops, QPointF c,
   const double inner = std::max(0.0, r - width / 2 - kReach * sigma);
   const double outer = r + width / 2 + kReach * sigma;
   // Inside the first sample the gradient pads with its colour, already about 0.
-  stops.resize(kSamples + 1);
+  QGradientStops stops(kSamples + 1);
   for (int i = 0; i <= kSamples; ++i) {
     const double at = inner + (outer - inner) * i / kSamples;
     const double coverage = normalCdf((at - (r - width / 2)) / sigma) - normalCdf((at - (r + width / 2)) / sigma);
@@ -86,7 +86,7 @@ void ringGlow(QPainter& p, QPainterPath& ring, QGradientStops& stops, QPointF c,
   }
   QRadialGradient g(c, outer);
   g.setStops(stops);
-  ring.clear();
+  QPainterPath ring;
   ring.setFillRule(Qt::OddEvenFill);
   addCircle(ring, c, outer);
   addCircle(ring, c, inner);
@@ -317,6 +317,7 @@ void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2Circl
   constexpr float kBlurOpacity = 0.55f;
   glowAlpha_.resize(std::size_t(glow.width) * glow.height);
   glowRow_.resize(std::size_t(glow.width));
+  glowFull_.resize(std::size_t(size.width()));
   for (std::size_t i = 0; i < glowAlpha_.size(); ++i)
     glowAlpha_[i] = 1.0f - (1.0f - kBlurOpacity * std::min(blurred[i], 1.0f)) * (1.0f - o * std::min(shadowed[i], 1.0f));
 
@@ -328,7 +329,7 @@ void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2Circl
   const double clearInside = std::max(0.0, (kPetalBase * g.k - 1.5 * blurRadius) * ds);
   const double clearOutside = (reach + 1.5 * blurRadius) * ds;
   for (int y = 0; y < size.height(); ++y) {
-    auto* dst = reinterpret_cast<QRgb*>(petalLayer_.scanLine(y));
+    auto* dst = reinterpret_cast<std::uint32_t*>(petalLayer_.scanLine(y));
     std::fill(dst, dst + size.width(), 0u);
     const double dy = std::abs(y + 0.5 - cy);
     if (dy >= clearOutside)
@@ -344,17 +345,26 @@ void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2Circl
     for (int i = 0; i < glow.width; ++i)
       glowRow_[i] = row0[i] + fy * (row1[i] - row0[i]);
     auto span = [&](int from, int to) {
-      for (int x = std::max(from, 0); x < std::min(to, size.width()); ++x) {
+      from = std::max(from, 0);
+      to = std::min(to, size.width());
+      // First the glow at full resolution, then a plain loop the compiler vectorises.
+      float* glowAt = glowFull_.data();
+      for (int x = from; x < to; ++x) {
         const int gx = glowX_[x];
-        const float glowA = glowRow_[gx] + glowFracX_[x] * (glowRow_[gx + 1] - glowRow_[gx]);
-        const float petal = stroke[x] > 0 // covers the fill
-                                ? 1.0f - (1.0f - o * std::min(fill[x], 1.0f)) * (1.0f - o * std::min(stroke[x], 1.0f))
-                                : 0.0f;
+        glowAt[x] = glowRow_[gx] + glowFracX_[x] * (glowRow_[gx + 1] - glowRow_[gx]);
+      }
+      const float* __restrict f0 = fill;
+      const float* __restrict s0 = stroke;
+      const float* __restrict g0 = glowAt;
+      std::uint32_t* __restrict out = dst;
+      for (int x = from; x < to; ++x) {
+        const float petal = 1.0f - (1.0f - o * std::min(f0[x], 1.0f)) * (1.0f - o * std::min(s0[x], 1.0f));
         // White petals over the accent glow, premultiplied.
-        const float under = glowA * (1.0f - petal);
-        const float white = petal * 255.0f;
-        dst[x] = qRgba(int(white + ar * under + 0.5f), int(white + ag * under + 0.5f), int(white + ab * under + 0.5f),
-                       int(white + 255.0f * under + 0.5f));
+        const float under = g0[x] * (1.0f - petal);
+        const float white = petal * 255.0f + 0.5f;
+        const int r = int(white + ar * under), gr = int(white + ag * under);
+        const int bl = int(white + ab * under), al = int(white + 255.0f * under);
+        out[x] = (std::uint32_t(al) << 24) | (std::uint32_t(r) << 16) | (std::uint32_t(gr) << 8) | std::uint32_t(bl);
       }
     };
     const int left = int(std::floor(cx - outerHalf)), right = int(std::ceil(cx + outerHalf));
@@ -418,9 +428,7 @@ void V2CircleRenderer::ensureStaticLayer(const Geometry& g, double deviceScale)
   glow.setColorAt(0, withAlpha(V2Palette::accent(), 0.5));
   glow.setColorAt(1, withAlpha(V2Palette::accent(), 0));
   p.fillPath(disc, glow); // the disc is its own clip
-  QPainterPath ring;
-  QGradientStops stops;
-  ringGlow(p, ring, stops, c, kBandInner * k, 1.5 * k, 0.85, withAlpha(V2Palette::accent(), 0.8), 6 * k);
+  ringGlow(p, c, kBandInner * k, 1.5 * k, 0.85, withAlpha(V2Palette::accent(), 0.8), 6 * k);
   strokeCircle(p, c, kBandInner * k, withAlpha(V2Palette::accent(), 0.85), 1.5 * k);
 }
 

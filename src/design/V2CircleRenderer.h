@@ -72,7 +72,7 @@ private:
   std::vector<float> fillCoverage_, strokeCoverage_;
   QImage petalLayer_;
   std::vector<int> glowX_, glowY_;
-  std::vector<float> glowFracX_, glowFracY_, glowAlpha_, glowRow_;
+  std::vector<float> glowFracX_, glowFracY_, glowAlpha_, glowRow_, glowFull_;
   // The rim, drawn for one breathing value, unit and device scale (and its size).
   QImage rimLayer_;
   std::array<double, 4> rimFor_{};
