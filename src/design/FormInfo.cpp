@@ -1,0 +1,5 @@
+#include "design/FormInfo.h"
+
+#include "platform/Form.h"
+
+bool FormInfo::isMac() const { return ::isMac(); }

@@ -1,0 +1,180 @@
+#include "design/GlowLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// How many pixels of mask a blur's sigma should span at least before the mask's
+// resolution is reduced: below this the steps of the box passes start to show.
+constexpr double kMinSigmaPixels = 1.4;
+constexpr int kMaxReduction = 8;
+// A Gaussian is nearly zero three sigmas out: the margin kept around the shape.
+constexpr double kMarginSigmas = 3.0;
+constexpr int kPasses = 3;
+
+// Widths of kPasses box filters whose combination approximates a Gaussian of `sigma`.
+void boxWidths(double sigma, int (&widths)[kPasses])
+{
+  const double ideal = std::sqrt(12.0 * sigma * sigma / kPasses + 1.0);
+  int lower = int(std::floor(ideal));
+  if (lower % 2 == 0)
+    --lower;
+  const int upper = lower + 2;
+  const double m = std::round((12.0 * sigma * sigma - kPasses * lower * lower - 4.0 * kPasses * lower - 3.0 * kPasses)
+                              / (-4.0 * lower - 4.0));
+  for (int i = 0; i < kPasses; ++i)
+    widths[i] = std::max(1, i < m ? lower : upper);
+}
+
+// One box pass along rows: out[y][x] = mean of in[y][x-r .. x+r], zero outside.
+void boxRows(const float* in, float* out, int w, int h, int width)
+{
+  const int r = width / 2;
+  const float inv = 1.0f / float(width);
+  for (int y = 0; y < h; ++y) {
+    const float* src = in + std::size_t(y) * w;
+    float* dst = out + std::size_t(y) * w;
+    float sum = 0;
+    for (int x = 0; x < std::min(r, w); ++x)
+      sum += src[x];
+    for (int x = 0; x < w; ++x) {
+      if (x + r < w)
+        sum += src[x + r];
+      dst[x] = sum * inv;
+      if (x - r >= 0)
+        sum -= src[x - r];
+    }
+  }
+}
+
+// One box pass along columns, all columns at once so memory is read row by row.
+void boxCols(const float* in, float* out, float* sums, int w, int h, int width)
+{
+  const int r = width / 2;
+  const float inv = 1.0f / float(width);
+  std::fill(sums, sums + w, 0.0f);
+  for (int y = 0; y < std::min(r, h); ++y)
+    for (int x = 0; x < w; ++x)
+      sums[x] += in[std::size_t(y) * w + x];
+  for (int y = 0; y < h; ++y) {
+    if (y + r < h) {
+      const float* add = in + std::size_t(y + r) * w;
+      for (int x = 0; x < w; ++x)
+        sums[x] += add[x];
+    }
+    float* dst = out + std::size_t(y) * w;
+    for (int x = 0; x < w; ++x)
+      dst[x] = sums[x] * inv;
+    if (y - r >= 0) {
+      const float* sub = in + std::size_t(y - r) * w;
+      for (int x = 0; x < w; ++x)
+        sums[x] -= sub[x];
+    }
+  }
+}
+
+} // namespace
+
+void GlowLayer::prepare(const QRectF& area, double maxRadius, double deviceScale, double minRadius)
+{
+  const double sigmaDevice = (minRadius > 0 ? minRadius : maxRadius) / 2 * deviceScale;
+  const int reduction = std::clamp(int(sigmaDevice / kMinSigmaPixels), 1, kMaxReduction);
+  unitToMask_ = deviceScale / reduction;
+  const double margin = kMarginSigmas * maxRadius / 2;
+  area_ = area.adjusted(-margin, -margin, margin, margin);
+  width_ = std::max(1, int(std::ceil(area_.width() * unitToMask_)));
+  height_ = std::max(1, int(std::ceil(area_.height() * unitToMask_)));
+  // Vectors keep their capacity: a frame no larger than an earlier one allocates nothing.
+  buf_.resize(std::size_t(width_) * height_);
+  tmp_.resize(buf_.size());
+  sums_.resize(std::size_t(width_));
+  painting_ = false;
+}
+
+CoverageGrid GlowLayer::beginGrid(const QRectF& area, double maxRadius, double deviceScale, double minRadius)
+{
+  prepare(area, maxRadius, deviceScale, minRadius);
+  std::fill(buf_.begin(), buf_.end(), 0.0f);
+  return grid();
+}
+
+CoverageGrid GlowLayer::grid() const
+{
+  return {const_cast<float*>(buf_.data()), width_, height_, unitToMask_, area_.topLeft()};
+}
+
+QPainter& GlowLayer::begin(const QRectF& area, double maxRadius, double deviceScale)
+{
+  prepare(area, maxRadius, deviceScale, 0);
+  if (mask_.size() != QSize(width_, height_))
+    mask_ = QImage(width_, height_, QImage::Format_Alpha8);
+  mask_.fill(0);
+  painter_.begin(&mask_);
+  painter_.setRenderHint(QPainter::Antialiasing);
+  painter_.setPen(Qt::NoPen);
+  painter_.setBrush(Qt::black);
+  painter_.scale(unitToMask_, unitToMask_);
+  painter_.translate(-area_.topLeft());
+  painting_ = true;
+  return painter_;
+}
+
+void GlowLayer::endPainting()
+{
+  if (!painting_)
+    return;
+  painter_.end();
+  painting_ = false;
+  const int w = width_, h = height_;
+  for (int y = 0; y < h; ++y) {
+    const uchar* row = mask_.constScanLine(y);
+    float* dst = buf_.data() + std::size_t(y) * w;
+    for (int x = 0; x < w; ++x)
+      dst[x] = row[x] * (1.0f / 255.0f);
+  }
+}
+
+void GlowLayer::boxPasses(double sigmaPixels)
+{
+  if (sigmaPixels <= 0)
+    return;
+  int widths[kPasses];
+  boxWidths(sigmaPixels, widths);
+  const int w = width_, h = height_;
+  float* a = buf_.data();
+  float* b = tmp_.data();
+  for (int width : widths) {
+    boxRows(a, b, w, h, width);
+    boxCols(b, a, sums_.data(), w, h, width);
+  }
+}
+
+void GlowLayer::blur(double radius)
+{
+  endPainting();
+  boxPasses(radius / 2 * unitToMask_);
+}
+
+void GlowLayer::draw(QPainter& p, const QColor& color)
+{
+  endPainting();
+  const int w = width_, h = height_;
+  if (colored_.size() != QSize(w, h))
+    colored_ = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+  const float a = color.alphaF();
+  const float r = color.redF() * a * 255.0f, g = color.greenF() * a * 255.0f, bl = color.blueF() * a * 255.0f;
+  const float alpha = a * 255.0f;
+  for (int y = 0; y < h; ++y) {
+    const float* src = buf_.data() + std::size_t(y) * w;
+    auto* dst = reinterpret_cast<QRgb*>(colored_.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const float m = std::min(src[x], 1.0f);
+      dst[x] = qRgba(int(r * m + 0.5f), int(g * m + 0.5f), int(bl * m + 0.5f), int(alpha * m + 0.5f));
+    }
+  }
+  p.save();
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawImage(QRectF(area_.topLeft(), QSizeF(w, h) / unitToMask_), colored_);
+  p.restore();
+}

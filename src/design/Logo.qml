@@ -1,0 +1,5 @@
+import QtQuick
+import Corvintale.Design
+
+// The product's logo row as the screens place it.
+V2Logo {}

@@ -1,0 +1,140 @@
+import QtQuick
+import Corvintale.Design
+
+// A row of choices in a capsule track. Tapping an item calls `pick` with its index;
+// the caller owns the choice and passes it back as `selected`. When that happens
+// inside `pick`, the glowing ring slides to the new item on a spring; a change of
+// `selected` made at any other time moves the ring at once.
+Item {
+    id: root
+    property var items: []
+    property int selected: -1
+    property var dimmed: []      // indices shown faded (still tappable)
+    property var pick: null      // function(index)
+
+    // True only while `pick` runs: the ring slides for changes made then.
+    property bool _sliding: false
+    readonly property int _count: items ? items.length : 0
+    readonly property real _cellWidth: _count > 0 ? strip.width / _count : 0
+    readonly property bool _hasSelection: selected >= 0 && selected < _count
+    readonly property real _labelPoints: Theme.scaledFontPoints(14)
+
+    // The selection spring: response 0.32 s, damping fraction 0.8, as
+    // spring = 0.016 (2 pi / response)^2 and damping = 0.016 * 4 pi * fraction / response.
+    readonly property real _spring: 0.016 * Math.pow(2 * Math.PI / 0.32, 2)
+    readonly property real _damping: 0.016 * 4 * Math.PI * 0.8 / 0.32
+
+    implicitWidth: strip.implicitWidth + 10
+    implicitHeight: strip.implicitHeight + 8
+
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: Qt.rgba(8 / 255, 9 / 255, 11 / 255, 1)
+    }
+
+    Item {
+        id: strip
+        anchors.fill: parent
+        anchors.leftMargin: 5
+        anchors.rightMargin: 5
+        anchors.topMargin: 4
+        anchors.bottomMargin: 4
+        implicitHeight: measure.implicitHeight
+        implicitWidth: {
+            let sum = 0
+            for (let i = 0; i < repeater.count; ++i) {
+                const it = repeater.itemAt(i)
+                if (it)
+                    sum += it.labelWidth
+            }
+            return sum
+        }
+
+        Text { // the height of one item's label
+            id: measure
+            visible: false
+            text: "Ag"
+            font.pointSize: root._labelPoints
+            font.weight: Font.DemiBold
+            topPadding: 11
+            bottomPadding: 11
+        }
+
+        V2GlowRing {
+            id: ring
+            objectName: "ring"
+            z: 0.5 // above the other items, below the selected item's label
+            visible: root._hasSelection
+            x: root._hasSelection ? root.selected * root._cellWidth - 4 : 0
+            y: -6
+            width: root._cellWidth + 8
+            height: strip.height + 12
+            Behavior on x {
+                enabled: root._sliding
+                SpringAnimation { spring: root._spring; damping: root._damping; epsilon: 0.05 }
+            }
+        }
+
+        Repeater {
+            id: repeater
+            model: root._count
+            delegate: Item {
+                id: cell
+                required property int index
+                readonly property bool isSelected: index === root.selected
+                readonly property real labelWidth: label.implicitWidth
+                objectName: "pill" + index
+                x: index * root._cellWidth
+                width: root._cellWidth
+                height: strip.height
+                z: isSelected ? 1 : 0
+
+                Accessible.role: Accessible.Button
+                Accessible.name: label.text
+                Accessible.onPressAction: tap.tapped()
+
+                Text {
+                    id: label
+                    anchors.fill: parent
+                    text: root.items[cell.index]
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    font.pointSize: root._labelPoints
+                    font.weight: Font.DemiBold
+                    // One line: shrink to 0.7 of the size first, then cut the end off.
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPointSize: root._labelPoints * 0.7
+                    wrapMode: Text.NoWrap
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                    topPadding: 11
+                    bottomPadding: 11
+                    color: root.dimmed && root.dimmed.indexOf(cell.index) >= 0 ? Qt.rgba(1, 1, 1, 0.35) : "white"
+                }
+                MouseArea {
+                    id: tap
+                    anchors.fill: parent
+                    containmentMask: Rectangle { width: cell.width; height: cell.height; radius: cell.height / 2 }
+                    signal tapped
+                    onClicked: tapped()
+                    onTapped: {
+                        root._sliding = true
+                        if (root.pick)
+                            root.pick(cell.index)
+                        root._sliding = false
+                    }
+                }
+            }
+        }
+    }
+
+    // The track's outline, over everything and taking no touches.
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: "transparent"
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.4)
+    }
+}
