@@ -27,25 +27,15 @@ void boxWidths(double sigma, int (&widths)[kPasses])
     widths[i] = std::max(1, i < m ? lower : upper);
 }
 
-// One box pass along rows: out[y][x] = mean of in[y][x-r .. x+r], zero outside.
-void boxRows(const float* in, float* out, int w, int h, int width)
+// out = the transpose of `in` (w wide, h high), in blocks that stay in cache.
+void transpose(const float* in, float* out, int w, int h)
 {
-  const int r = width / 2;
-  const float inv = 1.0f / float(width);
-  for (int y = 0; y < h; ++y) {
-    const float* src = in + std::size_t(y) * w;
-    float* dst = out + std::size_t(y) * w;
-    float sum = 0;
-    for (int x = 0; x < std::min(r, w); ++x)
-      sum += src[x];
-    for (int x = 0; x < w; ++x) {
-      if (x + r < w)
-        sum += src[x + r];
-      dst[x] = sum * inv;
-      if (x - r >= 0)
-        sum -= src[x - r];
-    }
-  }
+  constexpr int kBlock = 32;
+  for (int y0 = 0; y0 < h; y0 += kBlock)
+    for (int x0 = 0; x0 < w; x0 += kBlock)
+      for (int y = y0; y < std::min(y0 + kBlock, h); ++y)
+        for (int x = x0; x < std::min(x0 + kBlock, w); ++x)
+          out[std::size_t(x) * h + y] = in[std::size_t(y) * w + x];
 }
 
 // One box pass along columns, all columns at once so memory is read row by row.
@@ -88,7 +78,7 @@ void GlowLayer::prepare(const QRectF& area, double maxRadius, double deviceScale
   // Vectors keep their capacity: a frame no larger than an earlier one allocates nothing.
   buf_.resize(std::size_t(width_) * height_);
   tmp_.resize(buf_.size());
-  sums_.resize(std::size_t(width_));
+  sums_.resize(std::size_t(std::max(width_, height_))); // a row of the mask or of its transpose
   painting_ = false;
 }
 
@@ -144,10 +134,21 @@ void GlowLayer::boxPasses(double sigmaPixels)
   const int w = width_, h = height_;
   float* a = buf_.data();
   float* b = tmp_.data();
-  for (int width : widths) {
-    boxRows(a, b, w, h, width);
-    boxCols(b, a, sums_.data(), w, h, width);
-  }
+  // Box passes commute, so all the horizontal ones run first, as column passes on
+  // the transposed mask: a column pass keeps a running sum per column, which runs
+  // in parallel across a row, where a row pass is one long chain of additions.
+  auto columnPasses = [&](int width, int height) {
+    for (int box : widths) {
+      boxCols(a, b, sums_.data(), width, height, box);
+      std::swap(a, b);
+    }
+  };
+  transpose(a, b, w, h);
+  std::swap(a, b);
+  columnPasses(h, w);
+  transpose(a, b, h, w);
+  std::swap(a, b);
+  columnPasses(w, h); // an even number of swaps in all: the result is in buf_
 }
 
 void GlowLayer::blur(double radius)

@@ -33,7 +33,8 @@ constexpr double kPetalWobble = 0.012; // radians of slow angular drift
 constexpr double kPetalLine = 0.5;     // the petals' outline width
 // A petal's outline: half widths at the base and at the two control points of its
 // curves (0.11, 0.099 and 0.0165 degrees), which lie at 0.55 and 0.88 of its length.
-constexpr PetalProfile kPetalShape{0.0019198621771937625, 0.0017278759594743863, 0.00028797932657906436, 0.55, 0.88};
+const PetalProfile kPetalShape{std::sin(0.0019198621771937625), std::sin(0.0017278759594743863),
+                               std::sin(0.00028797932657906436), 0.55, 0.88};
 
 // Radii in design units.
 constexpr double kPetalBase = 120;
@@ -456,13 +457,20 @@ void V2CircleRenderer::paintRim(QPainter& p, const Geometry& g, double b, double
       const double line = lineAlpha * std::clamp(std::min(at + 0.5, r + half) - std::max(at - 0.5, r - half), 0.0, 1.0);
       rimProfile_[i] = float(1 - (1 - glow) * (1 - line));
     }
+    // The ring is symmetric under both mirrors and the diagonal of its square, so
+    // each value is worked out for one eighth of it (x <= y in the top-left quarter)
+    // and written to all eight places.
     const double c = side / 2.0;
-    for (int y = 0; y < side; ++y) {
+    const int last = side - 1;
+    auto* pixels = reinterpret_cast<QRgb*>(rimLayer_.bits());
+    auto row = [&](int y) { return pixels + std::size_t(y) * side; }; // 32-bit pixels: no padding
+    for (int y = 0; y < (side + 1) / 2; ++y) {
       const double dy = y + 0.5 - c;
       if (std::abs(dy) >= outer)
         continue;
-      auto* dst = reinterpret_cast<QRgb*>(rimLayer_.scanLine(y));
-      for (int x = 0; x < side; ++x) {
+      QRgb* top = row(y);
+      QRgb* bottom = row(last - y);
+      for (int x = 0; x <= y; ++x) {
         const double dx = x + 0.5 - c;
         const double d2 = dx * dx + dy * dy;
         if (d2 >= outer * outer || d2 <= inner * inner)
@@ -471,7 +479,11 @@ void V2CircleRenderer::paintRim(QPainter& p, const Geometry& g, double b, double
         const int i = std::min(int(at), n - 2);
         const float a = rimProfile_[i] + float(at - i) * (rimProfile_[i + 1] - rimProfile_[i]);
         const int v = int(a * 255.0f + 0.5f);
-        dst[x] = qRgba(v, v, v, v);
+        const QRgb pixel = qRgba(v, v, v, v);
+        top[x] = top[last - x] = bottom[x] = bottom[last - x] = pixel;
+        QRgb* left = row(x);
+        QRgb* right = row(last - x);
+        left[y] = left[last - y] = right[y] = right[last - y] = pixel;
       }
     }
     rimLayer_.setDevicePixelRatio(ds);
