@@ -196,7 +196,8 @@ void V2CircleRenderer::draw(QPainter& p, const V2CircleFrame& f, V2BarState& mem
   if (petalCount_ > 0)
     paintPetals(p, g, f, f.isLive ? sumA / petalCount_ * 0.5 + 0.45 : 0.85);
 
-  ensureStaticLayer(g, f.deviceScale);
+  const bool meters = !f.idle && g.k >= kMinDetailUnit;
+  ensureStaticLayer(g, f.deviceScale, meters);
   const double half = staticLayer_.width() / staticLayer_.devicePixelRatio() / 2;
   p.drawImage(QPointF(g.cx - half, g.cy - half), staticLayer_);
   paintRim(p, g, f.isLive ? 0.0 : 0.5 + 0.5 * std::sin(2.4 * f.t), f.deviceScale);
@@ -379,12 +380,13 @@ void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2Circl
   p.drawImage(QRectF(origin, QSizeF(size) / ds), petalLayer_, QRectF(QPointF(0, 0), QSizeF(size)));
 }
 
-void V2CircleRenderer::ensureStaticLayer(const Geometry& g, double deviceScale)
+void V2CircleRenderer::ensureStaticLayer(const Geometry& g, double deviceScale, bool meters)
 {
-  if (staticFor_ == QSizeF(g.w, g.h) && staticScale_ == deviceScale)
+  if (staticFor_ == QSizeF(g.w, g.h) && staticScale_ == deviceScale && staticMeters_ == meters)
     return;
   staticFor_ = QSizeF(g.w, g.h);
   staticScale_ = deviceScale;
+  staticMeters_ = meters;
   const double k = g.k;
   const double half = kBandOuter * k + 2;
   const int side = int(std::ceil(2 * half * deviceScale));
@@ -431,6 +433,17 @@ void V2CircleRenderer::ensureStaticLayer(const Geometry& g, double deviceScale)
   p.fillPath(disc, glow); // the disc is its own clip
   ringGlow(p, c, kBandInner * k, 1.5 * k, 0.85, withAlpha(V2Palette::accent(), 0.8), 6 * k);
   strokeCircle(p, c, kBandInner * k, withAlpha(V2Palette::accent(), 0.85), 1.5 * k);
+
+  // The meters' tracks: nothing drawn later reaches them but their own fills, which
+  // go over them. A small shape filled on the canvas costs as much as this whole
+  // layer's copy (the raster engine hands its spans to worker threads).
+  if (meters) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 71)); // 0.28 opacity
+    const double radius = kMeterWidth / 2 * k;
+    for (double x : {c.x() - kMeterX * k, c.x() + kMeterX * k})
+      p.drawRoundedRect(QRectF(x - radius, c.y() + kMeterTop * k, kMeterWidth * k, kMeterHeight * k), radius, radius);
+  }
 }
 
 void V2CircleRenderer::paintRim(QPainter& p, const Geometry& g, double b, double ds)
@@ -552,9 +565,6 @@ void V2CircleRenderer::paintMeter(QPainter& p, const Geometry& g, const V2Circle
   const double x = g.cx + (channel == 0 ? -kMeterX : kMeterX) * k;
   const double radius = kMeterWidth / 2 * k;
   const double bottom = g.cy + (kMeterTop + kMeterHeight) * k;
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0, 0, 0, 71)); // 0.28 opacity
-  p.drawRoundedRect(QRectF(x - radius, g.cy + kMeterTop * k, kMeterWidth * k, kMeterHeight * k), radius, radius);
 
   const double fill = meterFill(f.levels[channel], k);
   if (meterDrawsFill(fill)) {

@@ -55,7 +55,7 @@ private:
   void paintClock(QPainter& p, const Geometry& g, const V2CircleFrame& f);
   void paintMeter(QPainter& p, const Geometry& g, const V2CircleFrame& f, int channel);
   void paintPill(QPainter& p, const Geometry& g, const V2CircleFrame& f);
-  void ensureStaticLayer(const Geometry& g, double deviceScale);
+  void ensureStaticLayer(const Geometry& g, double deviceScale, bool meters);
   void ensureFonts(double k, double dpi);
 
   // Fixed per petal: pseudo-random jitter, and the terms of sin(1.7 j + 5t) and
@@ -79,10 +79,11 @@ private:
   std::vector<float> rimProfile_;
   GlowLayer petalBlur_, petalShadow_, meterGlow_, clockGlow_;
 
-  // The band and the disc do not move: drawn once per canvas size.
+  // The band, the disc and the meters' tracks do not move: drawn once per canvas size.
   QImage staticLayer_;
   QSizeF staticFor_;
   double staticScale_ = 0;
+  bool staticMeters_ = false;
 
   QFont clockFont_, letterFont_, readoutFont_, pillFont_;
   double fontsForK_ = -1, fontsForDpi_ = -1;
