@@ -318,8 +318,7 @@ void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2Circl
   const auto o = float(opacity);
   constexpr float kBlurOpacity = 0.55f;
   glowAlpha_.resize(std::size_t(glow.width) * glow.height);
-  glowRow_.resize(std::size_t(glow.width));
-  glowFull_.resize(std::size_t(size.width()));
+  glowWide_.resize(2 * std::size_t(size.width()));
   for (std::size_t i = 0; i < glowAlpha_.size(); ++i)
     glowAlpha_[i] = 1.0f - (1.0f - kBlurOpacity * std::min(blurred[i], 1.0f)) * (1.0f - o * std::min(shadowed[i], 1.0f));
 
@@ -330,6 +329,7 @@ void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2Circl
   const double cx = (g.cx - origin.x()) * ds, cy = (g.cy - origin.y()) * ds;
   const double clearInside = std::max(0.0, (kPetalBase * g.k - 1.5 * blurRadius) * ds);
   const double clearOutside = (reach + 1.5 * blurRadius) * ds;
+  wideRows_ = {-1, -1};
   for (int y = 0; y < size.height(); ++y) {
     auto* dst = reinterpret_cast<std::uint32_t*>(petalLayer_.scanLine(y));
     std::fill(dst, dst + size.width(), 0u);
@@ -340,29 +340,21 @@ void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2Circl
     const double innerHalf = dy < clearInside ? std::sqrt(clearInside * clearInside - dy * dy) : 0;
     const float* fill = fillCoverage_.data() + std::size_t(y) * size.width();
     const float* stroke = strokeCoverage_.data() + std::size_t(y) * size.width();
-    // This row of the glow, between two of its coarse rows.
-    const float* row0 = glowAlpha_.data() + std::size_t(glowY_[y]) * glow.width;
-    const float* row1 = row0 + glow.width;
+    // This row of the glow, between two of its coarse rows, each widened once.
+    const float* __restrict h0 = wideGlowRow(glow, glowY_[y], size.width());
+    const float* __restrict h1 = wideGlowRow(glow, glowY_[y] + 1, size.width());
     const float fy = glowFracY_[y];
-    for (int i = 0; i < glow.width; ++i)
-      glowRow_[i] = row0[i] + fy * (row1[i] - row0[i]);
     auto span = [&](int from, int to) {
       from = std::max(from, 0);
       to = std::min(to, size.width());
-      // First the glow at full resolution, then a plain loop the compiler vectorises.
-      float* glowAt = glowFull_.data();
-      for (int x = from; x < to; ++x) {
-        const int gx = glowX_[x];
-        glowAt[x] = glowRow_[gx] + glowFracX_[x] * (glowRow_[gx + 1] - glowRow_[gx]);
-      }
+      // A plain loop the compiler vectorises.
       const float* __restrict f0 = fill;
       const float* __restrict s0 = stroke;
-      const float* __restrict g0 = glowAt;
       std::uint32_t* __restrict out = dst;
       for (int x = from; x < to; ++x) {
         const float petal = 1.0f - (1.0f - o * std::min(f0[x], 1.0f)) * (1.0f - o * std::min(s0[x], 1.0f));
         // White petals over the accent glow, premultiplied.
-        const float under = g0[x] * (1.0f - petal);
+        const float under = (h0[x] + fy * (h1[x] - h0[x])) * (1.0f - petal);
         const float white = petal * 255.0f + 0.5f;
         const int r = int(white + ar * under), gr = int(white + ag * under);
         const int bl = int(white + ab * under), al = int(white + 255.0f * under);
@@ -378,6 +370,23 @@ void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2Circl
     }
   }
   p.drawImage(QRectF(origin, QSizeF(size) / ds), petalLayer_, QRectF(QPointF(0, 0), QSizeF(size)));
+}
+
+const float* V2CircleRenderer::wideGlowRow(const CoverageGrid& glow, int row, int width)
+{
+  // Rows are asked for in order, each while the one above it is still in use: two
+  // slots, each row taking the slot of the row two above it.
+  const int slot = row & 1;
+  float* wide = glowWide_.data() + std::size_t(slot) * width;
+  if (wideRows_[slot] != row) {
+    wideRows_[slot] = row;
+    const float* coarse = glowAlpha_.data() + std::size_t(row) * glow.width;
+    for (int x = 0; x < width; ++x) {
+      const int gx = glowX_[x];
+      wide[x] = coarse[gx] + glowFracX_[x] * (coarse[gx + 1] - coarse[gx]);
+    }
+  }
+  return wide;
 }
 
 void V2CircleRenderer::ensureStaticLayer(const Geometry& g, double deviceScale, bool meters)

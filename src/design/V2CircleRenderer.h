@@ -50,6 +50,8 @@ private:
   void buildPetals(const Geometry& g, const V2CircleFrame& f, const V2BarState& mem, double rot, double& sumA);
   void splatAll(const CoverageGrid& grid, float* grown, const Geometry& g, float fillWeight) const;
   void paintPetals(QPainter& p, const Geometry& g, const V2CircleFrame& f, double opacity);
+  // Row `row` of the joined glow, interpolated to the petal layer's `width` pixels.
+  const float* wideGlowRow(const CoverageGrid& glow, int row, int width);
   void paintRim(QPainter& p, const Geometry& g, double breathing, double deviceScale);
   void paintDetails(QPainter& p, const Geometry& g, const V2CircleFrame& f);
   void paintClock(QPainter& p, const Geometry& g, const V2CircleFrame& f);
@@ -72,7 +74,10 @@ private:
   std::vector<float> fillCoverage_, strokeCoverage_;
   QImage petalLayer_;
   std::vector<int> glowX_, glowY_;
-  std::vector<float> glowFracX_, glowFracY_, glowAlpha_, glowRow_, glowFull_;
+  std::vector<float> glowFracX_, glowFracY_, glowAlpha_;
+  // Two rows of glowAlpha_ at the layer's width, and which rows they are.
+  std::vector<float> glowWide_;
+  std::array<int, 2> wideRows_{-1, -1};
   // The rim, drawn for one breathing value, unit and device scale (and its size).
   QImage rimLayer_;
   std::array<double, 4> rimFor_{};
