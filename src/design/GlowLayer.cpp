@@ -98,7 +98,7 @@ QPainter& GlowLayer::begin(const QRectF& area, double maxRadius, double deviceSc
 {
   prepare(area, maxRadius, deviceScale, 0);
   if (mask_.size() != QSize(width_, height_))
-    mask_ = QImage(width_, height_, QImage::Format_Alpha8);
+    mask_ = QImage(width_, height_, QImage::Format_ARGB32_Premultiplied);
   mask_.fill(0);
   painter_.begin(&mask_);
   painter_.setRenderHint(QPainter::Antialiasing);
@@ -118,10 +118,10 @@ void GlowLayer::endPainting()
   painting_ = false;
   const int w = width_, h = height_;
   for (int y = 0; y < h; ++y) {
-    const uchar* row = mask_.constScanLine(y);
+    const auto* row = reinterpret_cast<const QRgb*>(mask_.constScanLine(y));
     float* dst = buf_.data() + std::size_t(y) * w;
     for (int x = 0; x < w; ++x)
-      dst[x] = row[x] * (1.0f / 255.0f);
+      dst[x] = float(qAlpha(row[x])) * (1.0f / 255.0f);
   }
 }
 
