@@ -39,7 +39,10 @@ void transpose(const float* in, float* out, int w, int h)
 }
 
 // One box pass along columns, all columns at once so memory is read row by row.
-void boxCols(const float* in, float* out, float* sums, int w, int h, int width)
+// `zeros` is a row of w zeros: it stands for the rows beyond either edge, so the
+// inner loop has no tests and the compiler vectorises it.
+void boxCols(const float* __restrict in, float* __restrict out, float* __restrict sums, const float* zeros, int w,
+             int h, int width)
 {
   const int r = width / 2;
   const float inv = 1.0f / float(width);
@@ -48,18 +51,13 @@ void boxCols(const float* in, float* out, float* sums, int w, int h, int width)
     for (int x = 0; x < w; ++x)
       sums[x] += in[std::size_t(y) * w + x];
   for (int y = 0; y < h; ++y) {
-    if (y + r < h) {
-      const float* add = in + std::size_t(y + r) * w;
-      for (int x = 0; x < w; ++x)
-        sums[x] += add[x];
-    }
-    float* dst = out + std::size_t(y) * w;
-    for (int x = 0; x < w; ++x)
-      dst[x] = sums[x] * inv;
-    if (y - r >= 0) {
-      const float* sub = in + std::size_t(y - r) * w;
-      for (int x = 0; x < w; ++x)
-        sums[x] -= sub[x];
+    const float* __restrict add = y + r < h ? in + std::size_t(y + r) * w : zeros;
+    const float* __restrict sub = y - r >= 0 ? in + std::size_t(y - r) * w : zeros;
+    float* __restrict dst = out + std::size_t(y) * w;
+    for (int x = 0; x < w; ++x) {
+      const float sum = sums[x] + add[x];
+      dst[x] = sum * inv;
+      sums[x] = sum - sub[x];
     }
   }
 }
@@ -79,6 +77,7 @@ void GlowLayer::prepare(const QRectF& area, double maxRadius, double deviceScale
   buf_.resize(std::size_t(width_) * height_);
   tmp_.resize(buf_.size());
   sums_.resize(std::size_t(std::max(width_, height_))); // a row of the mask or of its transpose
+  zeros_.resize(sums_.size(), 0.0f);
   painting_ = false;
 }
 
@@ -139,7 +138,7 @@ void GlowLayer::boxPasses(double sigmaPixels)
   // in parallel across a row, where a row pass is one long chain of additions.
   auto columnPasses = [&](int width, int height) {
     for (int box : widths) {
-      boxCols(a, b, sums_.data(), width, height, box);
+      boxCols(a, b, sums_.data(), zeros_.data(), width, height, box);
       std::swap(a, b);
     }
   };

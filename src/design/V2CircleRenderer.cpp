@@ -292,11 +292,11 @@ void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2Circl
   // Buffers only grow, so a frame no larger than an earlier one allocates nothing.
   if (petalLayer_.width() < size.width() || petalLayer_.height() < size.height())
     petalLayer_ = QImage(size.expandedTo(petalLayer_.size()), QImage::Format_ARGB32_Premultiplied);
+  // All zero here: the loop below clears every value it reads, and reads every
+  // place a petal reaches, whatever this frame's layout.
   fillCoverage_.resize(std::size_t(size.width()) * size.height());
   strokeCoverage_.resize(fillCoverage_.size());
   petalLayer_.setDevicePixelRatio(ds);
-  std::fill(fillCoverage_.begin(), fillCoverage_.end(), 0.0f);
-  std::fill(strokeCoverage_.begin(), strokeCoverage_.end(), 0.0f);
   splatAll({fillCoverage_.data(), size.width(), size.height(), ds, origin}, strokeCoverage_.data(), g, 0);
 
   // Where each device pixel falls on the glow grid, for bilinear reads.
@@ -325,10 +325,13 @@ void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2Circl
   const QColor accent = V2Palette::accent();
   const float ar = accent.redF() * 255.0f, ag = accent.greenF() * 255.0f, ab = accent.blueF() * 255.0f;
   // Only the ring from a little inside the petals' base to the glows' edge has
-  // anything in it; the disc inside and the corners stay clear.
+  // anything in it; the disc inside and the corners stay clear. The ring also
+  // takes in every pixel a petal's splats reach (within 1.5 pixels of its grown
+  // outline), however small the display.
   const double cx = (g.cx - origin.x()) * ds, cy = (g.cy - origin.y()) * ds;
-  const double clearInside = std::max(0.0, (kPetalBase * g.k - 1.5 * blurRadius) * ds);
-  const double clearOutside = (reach + 1.5 * blurRadius) * ds;
+  const double margin = std::max(1.5 * blurRadius * ds, kPetalLine / 2 * g.k * ds + 2);
+  const double clearInside = std::max(0.0, kPetalBase * g.k * ds - margin);
+  const double clearOutside = reach * ds + margin;
   wideRows_ = {-1, -1};
   for (int y = 0; y < size.height(); ++y) {
     auto* dst = reinterpret_cast<std::uint32_t*>(petalLayer_.scanLine(y));
@@ -338,8 +341,8 @@ void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2Circl
       continue;
     const double outerHalf = std::sqrt(clearOutside * clearOutside - dy * dy);
     const double innerHalf = dy < clearInside ? std::sqrt(clearInside * clearInside - dy * dy) : 0;
-    const float* fill = fillCoverage_.data() + std::size_t(y) * size.width();
-    const float* stroke = strokeCoverage_.data() + std::size_t(y) * size.width();
+    float* fill = fillCoverage_.data() + std::size_t(y) * size.width();
+    float* stroke = strokeCoverage_.data() + std::size_t(y) * size.width();
     // This row of the glow, between two of its coarse rows, each widened once.
     const float* __restrict h0 = wideGlowRow(glow, glowY_[y], size.width());
     const float* __restrict h1 = wideGlowRow(glow, glowY_[y] + 1, size.width());
@@ -348,11 +351,12 @@ void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2Circl
       from = std::max(from, 0);
       to = std::min(to, size.width());
       // A plain loop the compiler vectorises.
-      const float* __restrict f0 = fill;
-      const float* __restrict s0 = stroke;
+      float* __restrict f0 = fill;
+      float* __restrict s0 = stroke;
       std::uint32_t* __restrict out = dst;
       for (int x = from; x < to; ++x) {
         const float petal = 1.0f - (1.0f - o * std::min(f0[x], 1.0f)) * (1.0f - o * std::min(s0[x], 1.0f));
+        f0[x] = s0[x] = 0; // ready for the next frame
         // White petals over the accent glow, premultiplied.
         const float under = (h0[x] + fy * (h1[x] - h0[x])) * (1.0f - petal);
         const float white = petal * 255.0f + 0.5f;
