@@ -8,10 +8,10 @@ namespace {
 
 // Adds `fill` and `grown` (grid pixels of area) at grid position (x, y) to the two
 // buffers, each shared bilinearly between the four pixels around it.
-inline void splat(const CoverageGrid& g, float* second, double x, double y, float fill, float grown)
+inline void splat(const CoverageGrid& g, float* second, float x, float y, float fill, float grown)
 {
-  x -= 0.5; // pixel centres
-  y -= 0.5;
+  x -= 0.5f; // pixel centres
+  y -= 0.5f;
   // Off the grid's left or top edge: dropped, as a splat reaching past the others is.
   // Past this test a truncation is the floor, far cheaper without SSE4.1.
   if (x < 0 || y < 0)
@@ -19,8 +19,9 @@ inline void splat(const CoverageGrid& g, float* second, double x, double y, floa
   const int ix = int(x), iy = int(y);
   if (ix + 1 >= g.width || iy + 1 >= g.height)
     return;
-  const auto fx = float(x - ix), fy = float(y - iy);
-  const float w00 = (1 - fx) * (1 - fy), w10 = fx * (1 - fy), w01 = (1 - fx) * fy, w11 = fx * fy;
+  const float fx = x - float(ix), fy = y - float(iy);
+  const float w01 = (1 - fx) * fy, w11 = fx * fy;
+  const float w00 = (1 - fx) - w01, w10 = fx - w11;
   const std::size_t at = std::size_t(iy) * g.width + ix;
   float* a = g.data + at;
   a[0] += fill * w00;
@@ -73,7 +74,7 @@ void splatPetal(const CoverageGrid& grid, float* grown, const PetalProfile& shap
   const double g = grow * s;
   const double x0 = (c.x() - grid.origin.x()) * s, y0 = (c.y() - grid.origin.y()) * s;
   auto along = [&](double radius, double fill, double extra) {
-    splat(grid, grown, x0 + radius * petal.cosPhi, y0 + radius * petal.sinPhi, float(fill),
+    splat(grid, grown, float(x0 + radius * petal.cosPhi), float(y0 + radius * petal.sinPhi), float(fill),
           float(fill * (1 + fillWeight) + extra));
   };
 

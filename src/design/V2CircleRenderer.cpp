@@ -448,8 +448,9 @@ void V2CircleRenderer::ensureStaticLayer(const Geometry& g, double deviceScale, 
   strokeCircle(p, c, kBandInner * k, withAlpha(V2Palette::accent(), 0.85), 1.5 * k);
 
   // The meters' tracks: nothing drawn later reaches them but their own fills, which
-  // go over them. A small shape filled on the canvas costs as much as this whole
-  // layer's copy (the raster engine hands its spans to worker threads).
+  // go over them. Filled on the canvas every frame, these two small translucent
+  // shapes took the raster engine's slow general path and cost more than the copy
+  // of this whole layer.
   if (meters) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 71)); // 0.28 opacity
