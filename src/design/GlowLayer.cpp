@@ -27,29 +27,22 @@ void boxWidths(double sigma, int (&widths)[kPasses])
     widths[i] = std::max(1, i < m ? lower : upper);
 }
 
-// One box pass along rows: out[y][x] = mean of in[y][x-r .. x+r], zero outside.
-void boxRows(const float* in, float* out, int w, int h, int width)
+// out = the transpose of `in` (w wide, h high), in blocks that stay in cache.
+void transpose(const float* in, float* out, int w, int h)
 {
-  const int r = width / 2;
-  const float inv = 1.0f / float(width);
-  for (int y = 0; y < h; ++y) {
-    const float* src = in + std::size_t(y) * w;
-    float* dst = out + std::size_t(y) * w;
-    float sum = 0;
-    for (int x = 0; x < std::min(r, w); ++x)
-      sum += src[x];
-    for (int x = 0; x < w; ++x) {
-      if (x + r < w)
-        sum += src[x + r];
-      dst[x] = sum * inv;
-      if (x - r >= 0)
-        sum -= src[x - r];
-    }
-  }
+  constexpr int kBlock = 32;
+  for (int y0 = 0; y0 < h; y0 += kBlock)
+    for (int x0 = 0; x0 < w; x0 += kBlock)
+      for (int y = y0; y < std::min(y0 + kBlock, h); ++y)
+        for (int x = x0; x < std::min(x0 + kBlock, w); ++x)
+          out[std::size_t(x) * h + y] = in[std::size_t(y) * w + x];
 }
 
 // One box pass along columns, all columns at once so memory is read row by row.
-void boxCols(const float* in, float* out, float* sums, int w, int h, int width)
+// `zeros` is a row of w zeros: it stands for the rows beyond either edge, so the
+// inner loop has no tests and the compiler vectorises it.
+void boxCols(const float* __restrict in, float* __restrict out, float* __restrict sums, const float* zeros, int w,
+             int h, int width)
 {
   const int r = width / 2;
   const float inv = 1.0f / float(width);
@@ -58,18 +51,13 @@ void boxCols(const float* in, float* out, float* sums, int w, int h, int width)
     for (int x = 0; x < w; ++x)
       sums[x] += in[std::size_t(y) * w + x];
   for (int y = 0; y < h; ++y) {
-    if (y + r < h) {
-      const float* add = in + std::size_t(y + r) * w;
-      for (int x = 0; x < w; ++x)
-        sums[x] += add[x];
-    }
-    float* dst = out + std::size_t(y) * w;
-    for (int x = 0; x < w; ++x)
-      dst[x] = sums[x] * inv;
-    if (y - r >= 0) {
-      const float* sub = in + std::size_t(y - r) * w;
-      for (int x = 0; x < w; ++x)
-        sums[x] -= sub[x];
+    const float* __restrict add = y + r < h ? in + std::size_t(y + r) * w : zeros;
+    const float* __restrict sub = y - r >= 0 ? in + std::size_t(y - r) * w : zeros;
+    float* __restrict dst = out + std::size_t(y) * w;
+    for (int x = 0; x < w; ++x) {
+      const float sum = sums[x] + add[x];
+      dst[x] = sum * inv;
+      sums[x] = sum - sub[x];
     }
   }
 }
@@ -88,7 +76,8 @@ void GlowLayer::prepare(const QRectF& area, double maxRadius, double deviceScale
   // Vectors keep their capacity: a frame no larger than an earlier one allocates nothing.
   buf_.resize(std::size_t(width_) * height_);
   tmp_.resize(buf_.size());
-  sums_.resize(std::size_t(width_));
+  sums_.resize(std::size_t(std::max(width_, height_))); // a row of the mask or of its transpose
+  zeros_.resize(sums_.size(), 0.0f);
   painting_ = false;
 }
 
@@ -108,7 +97,7 @@ QPainter& GlowLayer::begin(const QRectF& area, double maxRadius, double deviceSc
 {
   prepare(area, maxRadius, deviceScale, 0);
   if (mask_.size() != QSize(width_, height_))
-    mask_ = QImage(width_, height_, QImage::Format_Alpha8);
+    mask_ = QImage(width_, height_, QImage::Format_ARGB32_Premultiplied);
   mask_.fill(0);
   painter_.begin(&mask_);
   painter_.setRenderHint(QPainter::Antialiasing);
@@ -128,10 +117,10 @@ void GlowLayer::endPainting()
   painting_ = false;
   const int w = width_, h = height_;
   for (int y = 0; y < h; ++y) {
-    const uchar* row = mask_.constScanLine(y);
+    const auto* row = reinterpret_cast<const QRgb*>(mask_.constScanLine(y));
     float* dst = buf_.data() + std::size_t(y) * w;
     for (int x = 0; x < w; ++x)
-      dst[x] = row[x] * (1.0f / 255.0f);
+      dst[x] = float(qAlpha(row[x])) * (1.0f / 255.0f);
   }
 }
 
@@ -144,10 +133,21 @@ void GlowLayer::boxPasses(double sigmaPixels)
   const int w = width_, h = height_;
   float* a = buf_.data();
   float* b = tmp_.data();
-  for (int width : widths) {
-    boxRows(a, b, w, h, width);
-    boxCols(b, a, sums_.data(), w, h, width);
-  }
+  // Box passes commute, so all the horizontal ones run first, as column passes on
+  // the transposed mask: a column pass keeps a running sum per column, which runs
+  // in parallel across a row, where a row pass is one long chain of additions.
+  auto columnPasses = [&](int width, int height) {
+    for (int box : widths) {
+      boxCols(a, b, sums_.data(), zeros_.data(), width, height, box);
+      std::swap(a, b);
+    }
+  };
+  transpose(a, b, w, h);
+  std::swap(a, b);
+  columnPasses(h, w);
+  transpose(a, b, h, w);
+  std::swap(a, b);
+  columnPasses(w, h); // an even number of swaps in all: the result is in buf_
 }
 
 void GlowLayer::blur(double radius)

@@ -36,9 +36,11 @@ private:
   void endPainting();
   void boxPasses(double sigmaPixels);
 
-  QImage mask_;     // coverage, Alpha8
+  // Coverage, in the alpha of 32-bit pixels: the raster engine fills an Alpha8
+  // image on a slow general path (about 15 times slower for a small shape).
+  QImage mask_;
   QImage colored_;  // the colourised result, premultiplied ARGB
-  std::vector<float> buf_, tmp_, sums_;
+  std::vector<float> buf_, tmp_, sums_, zeros_;
   QPainter painter_;
   QRectF area_;
   double unitToMask_ = 1; // mask pixels per canvas unit

@@ -22,8 +22,9 @@ struct Petal {
 };
 
 // The petal outline's half width at its base and at its curves' two control points,
-// as angles, and where those control points lie along the petal (fractions of its
-// length): the shape's cubic outline, base to tip.
+// per unit of radius (the sines of their half angles), and where those control
+// points lie along the petal (fractions of its length): the shape's cubic outline,
+// base to tip.
 struct PetalProfile {
   double baseHalf, lowHalf, highHalf;
   double lowAt, highAt;

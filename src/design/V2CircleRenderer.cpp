@@ -33,7 +33,8 @@ constexpr double kPetalWobble = 0.012; // radians of slow angular drift
 constexpr double kPetalLine = 0.5;     // the petals' outline width
 // A petal's outline: half widths at the base and at the two control points of its
 // curves (0.11, 0.099 and 0.0165 degrees), which lie at 0.55 and 0.88 of its length.
-constexpr PetalProfile kPetalShape{0.0019198621771937625, 0.0017278759594743863, 0.00028797932657906436, 0.55, 0.88};
+const PetalProfile kPetalShape{std::sin(0.0019198621771937625), std::sin(0.0017278759594743863),
+                               std::sin(0.00028797932657906436), 0.55, 0.88};
 
 // Radii in design units.
 constexpr double kPetalBase = 120;
@@ -195,7 +196,8 @@ void V2CircleRenderer::draw(QPainter& p, const V2CircleFrame& f, V2BarState& mem
   if (petalCount_ > 0)
     paintPetals(p, g, f, f.isLive ? sumA / petalCount_ * 0.5 + 0.45 : 0.85);
 
-  ensureStaticLayer(g, f.deviceScale);
+  const bool meters = !f.idle && g.k >= kMinDetailUnit;
+  ensureStaticLayer(g, f.deviceScale, meters);
   const double half = staticLayer_.width() / staticLayer_.devicePixelRatio() / 2;
   p.drawImage(QPointF(g.cx - half, g.cy - half), staticLayer_);
   paintRim(p, g, f.isLive ? 0.0 : 0.5 + 0.5 * std::sin(2.4 * f.t), f.deviceScale);
@@ -290,11 +292,11 @@ void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2Circl
   // Buffers only grow, so a frame no larger than an earlier one allocates nothing.
   if (petalLayer_.width() < size.width() || petalLayer_.height() < size.height())
     petalLayer_ = QImage(size.expandedTo(petalLayer_.size()), QImage::Format_ARGB32_Premultiplied);
+  // All zero here: the loop below clears every value it reads, and reads every
+  // place a petal reaches, whatever this frame's layout.
   fillCoverage_.resize(std::size_t(size.width()) * size.height());
   strokeCoverage_.resize(fillCoverage_.size());
   petalLayer_.setDevicePixelRatio(ds);
-  std::fill(fillCoverage_.begin(), fillCoverage_.end(), 0.0f);
-  std::fill(strokeCoverage_.begin(), strokeCoverage_.end(), 0.0f);
   splatAll({fillCoverage_.data(), size.width(), size.height(), ds, origin}, strokeCoverage_.data(), g, 0);
 
   // Where each device pixel falls on the glow grid, for bilinear reads.
@@ -316,18 +318,21 @@ void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2Circl
   const auto o = float(opacity);
   constexpr float kBlurOpacity = 0.55f;
   glowAlpha_.resize(std::size_t(glow.width) * glow.height);
-  glowRow_.resize(std::size_t(glow.width));
-  glowFull_.resize(std::size_t(size.width()));
+  glowWide_.resize(2 * std::size_t(size.width()));
   for (std::size_t i = 0; i < glowAlpha_.size(); ++i)
     glowAlpha_[i] = 1.0f - (1.0f - kBlurOpacity * std::min(blurred[i], 1.0f)) * (1.0f - o * std::min(shadowed[i], 1.0f));
 
   const QColor accent = V2Palette::accent();
   const float ar = accent.redF() * 255.0f, ag = accent.greenF() * 255.0f, ab = accent.blueF() * 255.0f;
   // Only the ring from a little inside the petals' base to the glows' edge has
-  // anything in it; the disc inside and the corners stay clear.
+  // anything in it; the disc inside and the corners stay clear. The ring also
+  // takes in every pixel a petal's splats reach (within 1.5 pixels of its grown
+  // outline), however small the display.
   const double cx = (g.cx - origin.x()) * ds, cy = (g.cy - origin.y()) * ds;
-  const double clearInside = std::max(0.0, (kPetalBase * g.k - 1.5 * blurRadius) * ds);
-  const double clearOutside = (reach + 1.5 * blurRadius) * ds;
+  const double margin = std::max(1.5 * blurRadius * ds, kPetalLine / 2 * g.k * ds + 2);
+  const double clearInside = std::max(0.0, kPetalBase * g.k * ds - margin);
+  const double clearOutside = reach * ds + margin;
+  wideRows_ = {-1, -1};
   for (int y = 0; y < size.height(); ++y) {
     auto* dst = reinterpret_cast<std::uint32_t*>(petalLayer_.scanLine(y));
     std::fill(dst, dst + size.width(), 0u);
@@ -336,31 +341,24 @@ void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2Circl
       continue;
     const double outerHalf = std::sqrt(clearOutside * clearOutside - dy * dy);
     const double innerHalf = dy < clearInside ? std::sqrt(clearInside * clearInside - dy * dy) : 0;
-    const float* fill = fillCoverage_.data() + std::size_t(y) * size.width();
-    const float* stroke = strokeCoverage_.data() + std::size_t(y) * size.width();
-    // This row of the glow, between two of its coarse rows.
-    const float* row0 = glowAlpha_.data() + std::size_t(glowY_[y]) * glow.width;
-    const float* row1 = row0 + glow.width;
+    float* fill = fillCoverage_.data() + std::size_t(y) * size.width();
+    float* stroke = strokeCoverage_.data() + std::size_t(y) * size.width();
+    // This row of the glow, between two of its coarse rows, each widened once.
+    const float* __restrict h0 = wideGlowRow(glow, glowY_[y], size.width());
+    const float* __restrict h1 = wideGlowRow(glow, glowY_[y] + 1, size.width());
     const float fy = glowFracY_[y];
-    for (int i = 0; i < glow.width; ++i)
-      glowRow_[i] = row0[i] + fy * (row1[i] - row0[i]);
     auto span = [&](int from, int to) {
       from = std::max(from, 0);
       to = std::min(to, size.width());
-      // First the glow at full resolution, then a plain loop the compiler vectorises.
-      float* glowAt = glowFull_.data();
-      for (int x = from; x < to; ++x) {
-        const int gx = glowX_[x];
-        glowAt[x] = glowRow_[gx] + glowFracX_[x] * (glowRow_[gx + 1] - glowRow_[gx]);
-      }
-      const float* __restrict f0 = fill;
-      const float* __restrict s0 = stroke;
-      const float* __restrict g0 = glowAt;
+      // A plain loop the compiler vectorises.
+      float* __restrict f0 = fill;
+      float* __restrict s0 = stroke;
       std::uint32_t* __restrict out = dst;
       for (int x = from; x < to; ++x) {
         const float petal = 1.0f - (1.0f - o * std::min(f0[x], 1.0f)) * (1.0f - o * std::min(s0[x], 1.0f));
+        f0[x] = s0[x] = 0; // ready for the next frame
         // White petals over the accent glow, premultiplied.
-        const float under = g0[x] * (1.0f - petal);
+        const float under = (h0[x] + fy * (h1[x] - h0[x])) * (1.0f - petal);
         const float white = petal * 255.0f + 0.5f;
         const int r = int(white + ar * under), gr = int(white + ag * under);
         const int bl = int(white + ab * under), al = int(white + 255.0f * under);
@@ -378,12 +376,30 @@ void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2Circl
   p.drawImage(QRectF(origin, QSizeF(size) / ds), petalLayer_, QRectF(QPointF(0, 0), QSizeF(size)));
 }
 
-void V2CircleRenderer::ensureStaticLayer(const Geometry& g, double deviceScale)
+const float* V2CircleRenderer::wideGlowRow(const CoverageGrid& glow, int row, int width)
 {
-  if (staticFor_ == QSizeF(g.w, g.h) && staticScale_ == deviceScale)
+  // Rows are asked for in order, each while the one above it is still in use: two
+  // slots, each row taking the slot of the row two above it.
+  const int slot = row & 1;
+  float* wide = glowWide_.data() + std::size_t(slot) * width;
+  if (wideRows_[slot] != row) {
+    wideRows_[slot] = row;
+    const float* coarse = glowAlpha_.data() + std::size_t(row) * glow.width;
+    for (int x = 0; x < width; ++x) {
+      const int gx = glowX_[x];
+      wide[x] = coarse[gx] + glowFracX_[x] * (coarse[gx + 1] - coarse[gx]);
+    }
+  }
+  return wide;
+}
+
+void V2CircleRenderer::ensureStaticLayer(const Geometry& g, double deviceScale, bool meters)
+{
+  if (staticFor_ == QSizeF(g.w, g.h) && staticScale_ == deviceScale && staticMeters_ == meters)
     return;
   staticFor_ = QSizeF(g.w, g.h);
   staticScale_ = deviceScale;
+  staticMeters_ = meters;
   const double k = g.k;
   const double half = kBandOuter * k + 2;
   const int side = int(std::ceil(2 * half * deviceScale));
@@ -430,6 +446,18 @@ void V2CircleRenderer::ensureStaticLayer(const Geometry& g, double deviceScale)
   p.fillPath(disc, glow); // the disc is its own clip
   ringGlow(p, c, kBandInner * k, 1.5 * k, 0.85, withAlpha(V2Palette::accent(), 0.8), 6 * k);
   strokeCircle(p, c, kBandInner * k, withAlpha(V2Palette::accent(), 0.85), 1.5 * k);
+
+  // The meters' tracks: nothing drawn later reaches them but their own fills, which
+  // go over them. Filled on the canvas every frame, these two small translucent
+  // shapes took the raster engine's slow general path and cost more than the copy
+  // of this whole layer.
+  if (meters) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 71)); // 0.28 opacity
+    const double radius = kMeterWidth / 2 * k;
+    for (double x : {c.x() - kMeterX * k, c.x() + kMeterX * k})
+      p.drawRoundedRect(QRectF(x - radius, c.y() + kMeterTop * k, kMeterWidth * k, kMeterHeight * k), radius, radius);
+  }
 }
 
 void V2CircleRenderer::paintRim(QPainter& p, const Geometry& g, double b, double ds)
@@ -456,13 +484,20 @@ void V2CircleRenderer::paintRim(QPainter& p, const Geometry& g, double b, double
       const double line = lineAlpha * std::clamp(std::min(at + 0.5, r + half) - std::max(at - 0.5, r - half), 0.0, 1.0);
       rimProfile_[i] = float(1 - (1 - glow) * (1 - line));
     }
+    // The ring is symmetric under both mirrors and the diagonal of its square, so
+    // each value is worked out for one eighth of it (x <= y in the top-left quarter)
+    // and written to all eight places.
     const double c = side / 2.0;
-    for (int y = 0; y < side; ++y) {
+    const int last = side - 1;
+    auto* pixels = reinterpret_cast<QRgb*>(rimLayer_.bits());
+    auto row = [&](int y) { return pixels + std::size_t(y) * side; }; // 32-bit pixels: no padding
+    for (int y = 0; y < (side + 1) / 2; ++y) {
       const double dy = y + 0.5 - c;
       if (std::abs(dy) >= outer)
         continue;
-      auto* dst = reinterpret_cast<QRgb*>(rimLayer_.scanLine(y));
-      for (int x = 0; x < side; ++x) {
+      QRgb* top = row(y);
+      QRgb* bottom = row(last - y);
+      for (int x = 0; x <= y; ++x) {
         const double dx = x + 0.5 - c;
         const double d2 = dx * dx + dy * dy;
         if (d2 >= outer * outer || d2 <= inner * inner)
@@ -471,7 +506,11 @@ void V2CircleRenderer::paintRim(QPainter& p, const Geometry& g, double b, double
         const int i = std::min(int(at), n - 2);
         const float a = rimProfile_[i] + float(at - i) * (rimProfile_[i + 1] - rimProfile_[i]);
         const int v = int(a * 255.0f + 0.5f);
-        dst[x] = qRgba(v, v, v, v);
+        const QRgb pixel = qRgba(v, v, v, v);
+        top[x] = top[last - x] = bottom[x] = bottom[last - x] = pixel;
+        QRgb* left = row(x);
+        QRgb* right = row(last - x);
+        left[y] = left[last - y] = right[y] = right[last - y] = pixel;
       }
     }
     rimLayer_.setDevicePixelRatio(ds);
@@ -540,9 +579,6 @@ void V2CircleRenderer::paintMeter(QPainter& p, const Geometry& g, const V2Circle
   const double x = g.cx + (channel == 0 ? -kMeterX : kMeterX) * k;
   const double radius = kMeterWidth / 2 * k;
   const double bottom = g.cy + (kMeterTop + kMeterHeight) * k;
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0, 0, 0, 71)); // 0.28 opacity
-  p.drawRoundedRect(QRectF(x - radius, g.cy + kMeterTop * k, kMeterWidth * k, kMeterHeight * k), radius, radius);
 
   const double fill = meterFill(f.levels[channel], k);
   if (meterDrawsFill(fill)) {

@@ -50,12 +50,14 @@ private:
   void buildPetals(const Geometry& g, const V2CircleFrame& f, const V2BarState& mem, double rot, double& sumA);
   void splatAll(const CoverageGrid& grid, float* grown, const Geometry& g, float fillWeight) const;
   void paintPetals(QPainter& p, const Geometry& g, const V2CircleFrame& f, double opacity);
+  // Row `row` of the joined glow, interpolated to the petal layer's `width` pixels.
+  const float* wideGlowRow(const CoverageGrid& glow, int row, int width);
   void paintRim(QPainter& p, const Geometry& g, double breathing, double deviceScale);
   void paintDetails(QPainter& p, const Geometry& g, const V2CircleFrame& f);
   void paintClock(QPainter& p, const Geometry& g, const V2CircleFrame& f);
   void paintMeter(QPainter& p, const Geometry& g, const V2CircleFrame& f, int channel);
   void paintPill(QPainter& p, const Geometry& g, const V2CircleFrame& f);
-  void ensureStaticLayer(const Geometry& g, double deviceScale);
+  void ensureStaticLayer(const Geometry& g, double deviceScale, bool meters);
   void ensureFonts(double k, double dpi);
 
   // Fixed per petal: pseudo-random jitter, and the terms of sin(1.7 j + 5t) and
@@ -72,17 +74,21 @@ private:
   std::vector<float> fillCoverage_, strokeCoverage_;
   QImage petalLayer_;
   std::vector<int> glowX_, glowY_;
-  std::vector<float> glowFracX_, glowFracY_, glowAlpha_, glowRow_, glowFull_;
+  std::vector<float> glowFracX_, glowFracY_, glowAlpha_;
+  // Two rows of glowAlpha_ at the layer's width, and which rows they are.
+  std::vector<float> glowWide_;
+  std::array<int, 2> wideRows_{-1, -1};
   // The rim, drawn for one breathing value, unit and device scale (and its size).
   QImage rimLayer_;
   std::array<double, 4> rimFor_{};
   std::vector<float> rimProfile_;
   GlowLayer petalBlur_, petalShadow_, meterGlow_, clockGlow_;
 
-  // The band and the disc do not move: drawn once per canvas size.
+  // The band, the disc and the meters' tracks do not move: drawn once per canvas size.
   QImage staticLayer_;
   QSizeF staticFor_;
   double staticScale_ = 0;
+  bool staticMeters_ = false;
 
   QFont clockFont_, letterFont_, readoutFont_, pillFont_;
   double fontsForK_ = -1, fontsForDpi_ = -1;
