@@ -97,20 +97,27 @@ void Session::connect() {
 void Session::received(const Received& result, const std::shared_ptr<SessionSocket>& task) {
   if (ws() != task) return;  // a replaced or forgotten socket's loop ends here
   const std::weak_ptr<int> alive = alive_;
+  // Work for the main thread names the socket weakly: it only has to tell
+  // whether that socket is still the current one, and must not keep it open.
+  const std::weak_ptr<SessionSocket> from = task;
+  const auto current = [this, from] {
+    const auto t = from.lock();
+    return t && ws() == t;
+  };
   switch (result.kind) {
     case Received::failure:
       // The socket layer reports an end once, so the loss is reported once.
-      toMain(alive, [this, task] {
-        connectionLost(task);
-        after(this, kReconnectDelay, [this, task] {
-          if (ws() == task) connect();
+      toMain(alive, [this, from, current] {
+        connectionLost(from.lock());
+        after(this, kReconnectDelay, [this, current] {
+          if (current()) connect();
         });
       });
       return;
     case Received::binaryFrame:
       if (Frames::isPeerPicture(result.data)) {
-        toMain(alive, [this, task, frame = result.data] {
-          if (ws() == task) peerPicture(frame);
+        toMain(alive, [this, current, frame = result.data] {
+          if (current()) peerPicture(frame);
         });
         return;
       }
@@ -120,8 +127,8 @@ void Session::received(const Received& result, const std::shared_ptr<SessionSock
       player_->feed(result.data);
       return;
     case Received::textFrame:
-      toMain(alive, [this, task, text = result.text] {
-        if (ws() == task) handle(text);
+      toMain(alive, [this, current, text = result.text] {
+        if (current()) handle(text);
       });
       return;
   }
