@@ -100,6 +100,7 @@ class Session final : public QObject {
   Q_PROPERTY(bool talking READ talking WRITE setTalking NOTIFY talkingChanged)
   Q_PROPERTY(bool screenOK READ screenOK WRITE setScreenOK NOTIFY screenOKChanged)
   Q_PROPERTY(bool helloed READ helloed WRITE setHelloed NOTIFY helloedChanged)
+  // Views assign it once its side effect (didSetVideoOpen) is defined: then WRITE setVideoOpen.
   Q_PROPERTY(bool videoOpen READ videoOpen NOTIFY videoOpenChanged)
   Q_PROPERTY(bool camOn READ camOn WRITE setCamOn NOTIFY camOnChanged)
   Q_PROPERTY(bool camStarting READ camStarting WRITE setCamStarting NOTIFY camStartingChanged)
@@ -112,11 +113,13 @@ class Session final : public QObject {
   Q_PROPERTY(QString autoPick READ autoPick WRITE setAutoPick NOTIFY autoPickChanged)
   Q_PROPERTY(int delayMs READ delayMs WRITE setDelayMs NOTIFY delayMsChanged)
   Q_PROPERTY(int unread READ unread WRITE setUnread NOTIFY unreadChanged)
+  // Views assign it once its side effect (didSetChatOpen) is defined: then WRITE setChatOpen.
   Q_PROPERTY(bool chatOpen READ chatOpen NOTIFY chatOpenChanged)
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
   Q_PROPERTY(bool everLive READ everLive WRITE setEverLive NOTIFY everLiveChanged)
   Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
   Q_PROPERTY(QString statusName READ statusName WRITE setStatusName NOTIFY statusNameChanged)
+  // Views assign it once its side effect (didSetPaused) is defined: then WRITE setPaused.
   Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
   Q_PROPERTY(QString meetingCode READ meetingCode WRITE setMeetingCode NOTIFY meetingCodeChanged)
 

@@ -15,10 +15,18 @@ TestStudio::TestStudio(Options options, QObject* parent)
   });
 }
 
+// The connections go first and quietly: the sockets under them belong to the front's
+// servers, whose teardown would otherwise report closes to a half-destroyed studio.
+TestStudio::~TestStudio() {
+  for (StudioConnection* c : connections_) c->disconnect(this);
+  qDeleteAll(connections_);
+}
+
 bool TestStudio::start() {
   if (!front_.listen(options_.addresses, options_.port)) return false;
   status_.set(options_.name, StatusService::Answer::live, sessionLink());
   if (options_.pingInterval > 0) pinger_.start(int(options_.pingInterval * 1000));
+  since_.start();
   return true;
 }
 
@@ -53,7 +61,9 @@ void TestStudio::opened(QWebSocket* socket, const QHostAddress& local) {
   }
   connections_ << c;
   connect(c, &StudioConnection::messageReceived, this, &TestStudio::heard);
-  connect(c, &QObject::destroyed, this, [this, c] { admitted_.remove(c); });
+  connect(c, &StudioConnection::closed, this, [this, c] {
+    if (admitted_.contains(c)) announcePeople();
+  });
   emit connectionOpened(c);
   if (c->kind() == StudioConnection::Kind::session) admit(c);
   if (c->kind() == StudioConnection::Kind::pictures && options_.pictures) new PictureStream(c);
@@ -76,6 +86,7 @@ void TestStudio::letIn(StudioConnection* connection) {
   connection->send(h);
   if (admitted_.contains(connection)) return;
   admitted_.insert(connection);
+  announcePeople();
   if (!options_.sound) return;
   const QString format = connection->format().isEmpty() ? options_.format : connection->format();
   auto* s = new AudioStream(connection, *options_.sound, h.value(QStringLiteral("rate")).toInt(48000), format);
@@ -102,9 +113,29 @@ QList<StudioConnection*> TestStudio::notAdmitted() const {
 }
 
 void TestStudio::heard(StudioConnection* connection, const StudioConnection::Message& message) {
-  if (message.type() == QLatin1String("format"))
+  const QString type = message.type();
+  if (type == QLatin1String("format"))
     if (AudioStream* s = stream(connection)) s->setFormat(connection->format());
+  if (options_.relay && admitted_.contains(connection) &&
+      (type == QLatin1String("chat") || type == QLatin1String("typing") || type == QLatin1String("react")))
+    relay(connection, message.json());
   emit messageReceived(connection, message);
+}
+
+// What one listener says, the others hear under that listener's name.
+void TestStudio::relay(StudioConnection* from, const QJsonObject& message) {
+  QJsonObject out = message;
+  if (!out.contains(QStringLiteral("name"))) {
+    const auto names = from->texts(QStringLiteral("name"));
+    if (!names.isEmpty()) out.insert(QStringLiteral("name"), names.last().value(QStringLiteral("name")));
+  }
+  for (StudioConnection* c : admitted())
+    if (c != from) c->send(out);
+}
+
+void TestStudio::announcePeople() {
+  if (!options_.people) return;
+  broadcast({{"type", "people"}, {"count", admitted().size()}, {"since", double(since_.elapsed()) / 1000.0}});
 }
 
 void TestStudio::setPlaying(bool playing) {

@@ -11,6 +11,7 @@
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QList>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSet>
 #include <QTimer>
@@ -41,10 +42,13 @@ public:
     double pingInterval = 0;                   // seconds between the studio's "ping"s; 0: none
     QString uploadRefusal;                     // non-empty: every upload is refused with this "error"
     bool pictures = true;                      // stream test pictures on every pictures socket
+    bool relay = true;                         // pass listeners' "chat", "typing", "react" to the others
+    bool people = false;                       // announce the listener count as listeners come and go
   };
 
   explicit TestStudio(Options options, QObject* parent = nullptr);
   explicit TestStudio(QObject* parent = nullptr) : TestStudio(Options{}, parent) {}
+  ~TestStudio() override;
 
   bool start();
   const Options& options() const { return options_; }
@@ -108,6 +112,8 @@ private:
   void admit(StudioConnection* connection);
   void answerHttp(QTcpSocket* socket, const QByteArray& method, const QUrl& target);
   void heard(StudioConnection* connection, const StudioConnection::Message& message);
+  void relay(StudioConnection* from, const QJsonObject& message);
+  void announcePeople();
 
   Options options_;
   StudioFront front_;
@@ -121,6 +127,7 @@ private:
   };
   QHash<int, Posted> posted_;
   QTimer pinger_;
+  QElapsedTimer since_;  // the session's age, for "people"
   int nextPing_ = 1;
   bool playing_ = true;
   bool stalled_ = false;
