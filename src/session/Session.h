@@ -33,6 +33,10 @@ class WebSocketTask;
 class Settings;
 class SecretStore;
 struct StatusReply;
+namespace StudioMessage {
+struct Hello;
+struct AB;
+}
 
 // The one observable model: everything the screens show of a session and
 // everything the session logic remembers between events. Views read its
@@ -96,8 +100,7 @@ class Session final : public QObject {
   Q_PROPERTY(bool talking READ talking WRITE setTalking NOTIFY talkingChanged)
   Q_PROPERTY(bool screenOK READ screenOK WRITE setScreenOK NOTIFY screenOKChanged)
   Q_PROPERTY(bool helloed READ helloed WRITE setHelloed NOTIFY helloedChanged)
-  // Views assign it once its side effect (didSetVideoOpen) is defined: then WRITE setVideoOpen.
-  Q_PROPERTY(bool videoOpen READ videoOpen NOTIFY videoOpenChanged)
+  Q_PROPERTY(bool videoOpen READ videoOpen WRITE setVideoOpen NOTIFY videoOpenChanged)
   Q_PROPERTY(bool camOn READ camOn WRITE setCamOn NOTIFY camOnChanged)
   Q_PROPERTY(bool camStarting READ camStarting WRITE setCamStarting NOTIFY camStartingChanged)
   Q_PROPERTY(bool camAllowed READ camAllowed WRITE setCamAllowed NOTIFY camAllowedChanged)
@@ -115,8 +118,7 @@ class Session final : public QObject {
   Q_PROPERTY(bool everLive READ everLive WRITE setEverLive NOTIFY everLiveChanged)
   Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
   Q_PROPERTY(QString statusName READ statusName WRITE setStatusName NOTIFY statusNameChanged)
-  // Views assign it once its side effect (didSetPaused) is defined: then WRITE setPaused.
-  Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
+  Q_PROPERTY(bool paused READ paused WRITE setPaused NOTIFY pausedChanged)
   Q_PROPERTY(QString meetingCode READ meetingCode WRITE setMeetingCode NOTIFY meetingCodeChanged)
 
 public:
@@ -126,6 +128,9 @@ public:
   using Peer = SessionPeer;
   using Float_ = SessionFloat;
   using SessionSocket = WebSocketTask;  // the main socket of a session
+
+  // Entries per row of the level history: about 1.9 s at 30 ticks a second.
+  static constexpr int kHistoryLength = 56;
 
   enum StateKind {
     Error = SessionState::error,
@@ -361,12 +366,22 @@ public:
 
   // ---- Relay connection (connection concern) ----
   void connect();
-  void received(const std::shared_ptr<SessionSocket>& task);  // the receive completion, net thread
+  // One completed receive of the session socket: a text, a binary frame, or the
+  // failure that ends the socket's receive loop.
+  struct Received {
+    enum Kind { textFrame, binaryFrame, failure } kind = failure;
+    QString text;
+    QByteArray data;
+  };
+  void received(const Received& result, const std::shared_ptr<SessionSocket>& task);  // net thread
   void connectionLost(const std::shared_ptr<SessionSocket>& task);
   void dropEndCheck(std::optional<double> droppedAt);
   void endIfDropTooLong();
   void leave();
   void openScreen(bool keepPictures);
+  // The socket address for `path` under the base: the scheme mapped, the query,
+  // "v=" and the tag, `extra`, then the credential.
+  QUrl socketAddress(const QString& path, const QString& tag, const QString& extra = {}) const;
 
   // ---- Session tick ----
   void tick();
@@ -380,8 +395,9 @@ public:
   void handle(const QString& text);
   void peerPicture(const QByteArray& frame);
   void markGotAudio();
-  void applyAB(const QJsonObject& ab);
+  void applyAB(const StudioMessage::AB& ab);
   void tapAB(bool b);
+  void hello(const StudioMessage::Hello& h);
 
   // ---- Chat, typing, reactions and listener count ----
   void sendChat(const QString& text);
@@ -504,6 +520,12 @@ private:
     return true;
   }
 
+  // The relay rotation after repeated failures: the relay host (or its alias)
+  // and the fallback take turns in `base`; other hosts stay.
+  void rotateRelay();
+  // The player's latency target for a latency choice, seconds.
+  static double latencyTarget(int latency);
+
   // Side effects of assignment, run on every assignment.
   void didSetLatency();
   void didSetQuality();
@@ -534,6 +556,9 @@ private:
   // Held weakly by every callback of the net thread: gone with the session. A
   // callback copies it while still on the main thread, never reads it later.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  // A weak copy made once, for the net thread's receive loop, which must not read
+  // `alive_` while the destructor may be resetting it.
+  const std::weak_ptr<int> token_{alive_};
   // Each join is numbered; a look-up answer acts only for the join that asked.
   quint64 joinSerial_ = 0;
 
