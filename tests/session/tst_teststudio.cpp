@@ -63,6 +63,8 @@ private slots:
   void unknownSocketPathIsClosed();
   void twoAddressesAndRefusal();
   void dropEndsEveryConnection();
+  void uploads_data();
+  void uploads();
 };
 
 void TestTestStudio::statusReplies_data() {
@@ -283,6 +285,53 @@ void TestTestStudio::dropEndsEveryConnection() {
   studio.dropAll();
   QTRY_VERIFY(a.closed && b.closed);
   for (StudioConnection* c : studio.connections()) QVERIFY(!c->isOpen());
+}
+
+void TestTestStudio::uploads_data() {
+  QTest::addColumn<qint64>("size");
+  QTest::addColumn<QString>("refusal");
+  QTest::addColumn<QList<QJsonObject>>("replies");
+  constexpr qint64 kChunk = 49152;  // what the listener sends at most per message
+  const QJsonObject ready{{"type", "file"}, {"ready", true}}, done{{"type", "file"}, {"done", true}};
+  auto got = [](qint64 n) { return QJsonObject{{"type", "file"}, {"got", n}}; };
+  QTest::newRow("two whole chunks and a part")
+      << 2 * kChunk + 1000 << QString()
+      << QList<QJsonObject>{ready, got(kChunk), got(2 * kChunk), got(2 * kChunk + 1000), done};
+  QTest::newRow("empty file") << qint64(0) << QString() << QList<QJsonObject>{ready, done};
+  QTest::newRow("refused") << qint64(10) << QStringLiteral("No room for files")
+                           << QList<QJsonObject>{{{"type", "file"}, {"error", "No room for files"}}};
+}
+
+void TestTestStudio::uploads() {
+  QFETCH(qint64, size);
+  QFETCH(QString, refusal);
+  QFETCH(QList<QJsonObject>, replies);
+  TestStudio::Options o;
+  o.uploadRefusal = refusal;
+  TestStudio studio(o);
+  QVERIFY(studio.start());
+  QUrl url(studio.sessionLink() + QStringLiteral("/ws3/up"));
+  url.setScheme(QStringLiteral("ws"));
+  url.setQuery(QStringLiteral("v=1"));
+  StudioClient client(url);
+  QTRY_VERIFY(client.socket.state() == QAbstractSocket::ConnectedState);
+  client.send({{"type", "file"}, {"name", "take 3.wav"}, {"size", size}, {"who", "Ann"}});
+  QTRY_VERIFY(!client.texts.isEmpty());
+  QByteArray file(size, Qt::Uninitialized);
+  for (qint64 i = 0; i < size; ++i) file[i] = char(i * 7);
+  if (client.texts[0].value("ready").toBool())
+    for (qint64 at = 0; at < size; at += 49152) client.socket.sendBinaryMessage(file.mid(at, 49152));
+  QTRY_COMPARE(client.texts.size(), replies.size());
+  QCOMPARE(client.texts, replies);
+  QCOMPARE(studio.latest(Kind::upload)->query().queryItemValue("v"), QStringLiteral("1"));
+  if (refusal.isEmpty()) {
+    QCOMPARE(studio.files().size(), 1);
+    QCOMPARE(studio.files()[0].name, QStringLiteral("take 3.wav"));
+    QCOMPARE(studio.files()[0].who, QStringLiteral("Ann"));
+    QCOMPARE(studio.files()[0].data, file);
+  } else {
+    QVERIFY(studio.files().isEmpty());
+  }
 }
 
 QTEST_GUILESS_MAIN(TestTestStudio)

@@ -1,5 +1,8 @@
 #include "TestStudio.h"
 
+#include "PeerPicture.h"
+#include "PictureStream.h"
+
 #include <QTcpSocket>
 #include <QWebSocket>
 
@@ -7,11 +10,15 @@ TestStudio::TestStudio(Options options, QObject* parent)
     : QObject(parent), options_(std::move(options)), front_(this), status_(this) {
   connect(&front_, &StudioFront::webSocket, this, &TestStudio::opened);
   connect(&front_, &StudioFront::httpRequest, this, &TestStudio::answerHttp);
+  connect(&pinger_, &QTimer::timeout, this, [this] {
+    for (StudioConnection* c : admitted()) ping(c, QJsonValue(nextPing_++));
+  });
 }
 
 bool TestStudio::start() {
   if (!front_.listen(options_.addresses, options_.port)) return false;
   status_.set(options_.name, StatusService::Answer::live, sessionLink());
+  if (options_.pingInterval > 0) pinger_.start(int(options_.pingInterval * 1000));
   return true;
 }
 
@@ -45,9 +52,15 @@ void TestStudio::opened(QWebSocket* socket, const QHostAddress& local) {
     c->close(kPolicyViolation);
   }
   connections_ << c;
-  connect(c, &StudioConnection::messageReceived, this, &TestStudio::messageReceived);
+  connect(c, &StudioConnection::messageReceived, this, &TestStudio::heard);
+  connect(c, &QObject::destroyed, this, [this, c] { admitted_.remove(c); });
   emit connectionOpened(c);
   if (c->kind() == StudioConnection::Kind::session) admit(c);
+  if (c->kind() == StudioConnection::Kind::pictures && options_.pictures) new PictureStream(c);
+  if (c->kind() == StudioConnection::Kind::upload) {
+    auto* up = new UploadReceiver(c, options_.uploadRefusal);
+    connect(up, &UploadReceiver::finished, this, [this](const UploadReceiver::File& f) { files_ << f; });
+  }
 }
 
 QJsonObject TestStudio::hello(const StudioConnection* connection) const {
@@ -58,7 +71,76 @@ QJsonObject TestStudio::hello(const StudioConnection* connection) const {
   return h;
 }
 
-void TestStudio::letIn(StudioConnection* connection) { connection->send(hello(connection)); }
+void TestStudio::letIn(StudioConnection* connection) {
+  const QJsonObject h = hello(connection);
+  connection->send(h);
+  if (admitted_.contains(connection)) return;
+  admitted_.insert(connection);
+  if (!options_.sound) return;
+  const QString format = connection->format().isEmpty() ? options_.format : connection->format();
+  auto* s = new AudioStream(connection, *options_.sound, h.value(QStringLiteral("rate")).toInt(48000), format);
+  s->setPlaying(playing_);
+  s->setStalled(stalled_);
+}
+
+AudioStream* TestStudio::stream(const StudioConnection* connection) const {
+  return connection ? connection->findChild<AudioStream*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+QList<StudioConnection*> TestStudio::admitted() const {
+  QList<StudioConnection*> out;
+  for (StudioConnection* c : connections())
+    if (c->isOpen() && admitted_.contains(c)) out << c;
+  return out;
+}
+
+QList<StudioConnection*> TestStudio::notAdmitted() const {
+  QList<StudioConnection*> out;
+  for (StudioConnection* c : connections())
+    if (c->isOpen() && !admitted_.contains(c)) out << c;
+  return out;
+}
+
+void TestStudio::heard(StudioConnection* connection, const StudioConnection::Message& message) {
+  if (message.type() == QLatin1String("format"))
+    if (AudioStream* s = stream(connection)) s->setFormat(connection->format());
+  emit messageReceived(connection, message);
+}
+
+void TestStudio::setPlaying(bool playing) {
+  playing_ = playing;
+  for (StudioConnection* c : connections())
+    if (AudioStream* s = stream(c)) s->setPlaying(playing);
+}
+
+void TestStudio::cut() {
+  for (StudioConnection* c : connections())
+    if (AudioStream* s = stream(c)) s->cut();
+}
+
+void TestStudio::setStalled(bool stalled) {
+  stalled_ = stalled;
+  for (StudioConnection* c : connections())
+    if (AudioStream* s = stream(c)) s->setStalled(stalled);
+}
+
+void TestStudio::broadcast(const QJsonObject& message) {
+  for (StudioConnection* c : admitted()) c->send(message);
+}
+
+void TestStudio::broadcastBinary(const QByteArray& data) {
+  for (StudioConnection* c : admitted()) c->sendBinary(data);
+}
+
+void TestStudio::ping(StudioConnection* connection, const std::optional<QJsonValue>& t) {
+  QJsonObject p{{"type", "ping"}};
+  if (t) p.insert(QStringLiteral("t"), *t);
+  connection->send(p);
+}
+
+void TestStudio::sendPeerPicture(uint32_t id, const QString& name, const QByteArray& jpeg) {
+  broadcastBinary(PeerPicture::frame(id, name, jpeg));
+}
 
 void TestStudio::admit(StudioConnection* c) {
   switch (options_.admission) {
@@ -85,6 +167,11 @@ void TestStudio::admit(StudioConnection* c) {
     case Admission::none:
       break;
   }
+}
+
+void TestStudio::sendPictureState(int channel, int state) {
+  for (StudioConnection* c : connections(StudioConnection::Kind::pictures))
+    if (c->isOpen()) c->send(PictureStream::state(channel, state));
 }
 
 void TestStudio::dropAll() {

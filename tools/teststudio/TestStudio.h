@@ -1,14 +1,19 @@
 #pragma once
 
 #include "AccessCheck.h"
+#include "AudioStream.h"
 #include "StatusService.h"
 #include "StudioConnection.h"
 #include "StudioFront.h"
+#include "UploadReceiver.h"
 
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QSet>
+#include <QTimer>
+#include <optional>
 
 // A scriptable studio and relay on loopback addresses, speaking the listener's
 // protocol: the status look-up over HTTP and the session's WebSockets on one port.
@@ -30,6 +35,11 @@ public:
     QString password;                          // checked against "pk" with Admission::password
     QByteArray salt = AccessCheck::kDefaultSalt;
     QJsonObject hello;                         // keys that replace or add to the default "hello"
+    std::optional<AudioStream::Sound> sound = AudioStream::Sound::tone;  // none: no audio
+    QString format = QStringLiteral("s24");     // until the listener sends its "format"
+    double pingInterval = 0;                   // seconds between the studio's "ping"s; 0: none
+    QString uploadRefusal;                     // non-empty: every upload is refused with this "error"
+    bool pictures = true;                      // stream test pictures on every pictures socket
   };
 
   explicit TestStudio(Options options, QObject* parent = nullptr);
@@ -55,10 +65,34 @@ public:
   QJsonObject hello(const StudioConnection* connection) const;
   // Admits a listener kept in the waiting room (or anyone): sends "hello".
   void letIn(StudioConnection* connection);
+  // Open session connections that have had a "hello", and those that have not.
+  QList<StudioConnection*> admitted() const;
+  QList<StudioConnection*> notAdmitted() const;
+
+  // The audio stream of an admitted listener, or none.
+  AudioStream* stream(const StudioConnection* connection) const;
+  // The transport of every stream, now and later.
+  void setPlaying(bool playing);
+  void cut();
+
+  // To every admitted listener that is still connected.
+  void broadcast(const QJsonObject& message);
+  void broadcastBinary(const QByteArray& data);
+  // {"type":"ping"} with "t" when given.
+  void ping(StudioConnection* connection, const std::optional<QJsonValue>& t);
+  // Another listener's camera picture ("PCAM"); an empty JPEG removes it.
+  void sendPeerPicture(uint32_t id, const QString& name, const QByteArray& jpeg);
+
+  // A picture state text ({"type":"screen",…}) on every open pictures socket.
+  void sendPictureState(int channel, int state);
+
+  // The files that arrived whole on upload sockets, in order.
+  QList<UploadReceiver::File> files() const { return files_; }
 
   // Faults on command.
   void setRefusing(const QHostAddress& address, bool refuse) { front_.setRefusing(address, refuse); }
   void dropAll();  // every open session connection vanishes without a close frame
+  void setStalled(bool stalled);  // the audio stops (and resumes) on every connection
 
 signals:
   void connectionOpened(StudioConnection* connection);
@@ -68,10 +102,17 @@ private:
   void opened(QWebSocket* socket, const QHostAddress& local);
   void admit(StudioConnection* connection);
   void answerHttp(QTcpSocket* socket, const QByteArray& method, const QUrl& target);
+  void heard(StudioConnection* connection, const StudioConnection::Message& message);
 
   Options options_;
   StudioFront front_;
   StatusService status_;
   QList<StudioConnection*> connections_;
+  QSet<const StudioConnection*> admitted_;
+  QList<UploadReceiver::File> files_;
+  QTimer pinger_;
+  int nextPing_ = 1;
+  bool playing_ = true;
+  bool stalled_ = false;
   int nextId_ = 1;
 };

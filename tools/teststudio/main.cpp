@@ -1,10 +1,13 @@
 // teststudio: the test studio as a program, for trying the app by hand.
+#include "StudioConsole.h"
 #include "TestStudio.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <QSocketNotifier>
 #include <QTextStream>
+#include <unistd.h>
 
 namespace {
 
@@ -41,7 +44,12 @@ int main(int argc, char** argv) {
   const QCommandLineOption salt("salt", "Salt of the access credential (ten lower-case letters and a colon).",
                                 "salt", AccessCheck::kDefaultSalt);
   const QCommandLineOption hello("hello", "JSON object of keys added to the studio's \"hello\".", "json");
-  p.addOptions({port, name, code, second, admission, password, salt, hello});
+  const QCommandLineOption sound("signal", "What the studio plays: tone (440 Hz), loop (a short musical loop) or none.",
+                                 "signal", "loop");
+  const QCommandLineOption format("format", "Audio format until the listener chooses: f32, s24, s16 or aac.",
+                                  "format", "s24");
+  const QCommandLineOption ping("ping", "Seconds between the studio's pings (0: none).", "seconds", "2");
+  p.addOptions({port, name, code, second, admission, password, salt, hello, sound, format, ping});
   p.process(app);
 
   TestStudio::Options o;
@@ -69,6 +77,24 @@ int main(int argc, char** argv) {
     o.hello = d.object();
   }
 
+  const QString signal = p.value(sound).toLower();
+  if (signal == QLatin1String("tone"))
+    o.sound = AudioStream::Sound::tone;
+  else if (signal == QLatin1String("loop"))
+    o.sound = AudioStream::Sound::loop;
+  else if (signal == QLatin1String("none"))
+    o.sound.reset();
+  else {
+    err << "unknown --signal " << signal << Qt::endl;
+    return 2;
+  }
+  if (!AudioStream::formatNamed(p.value(format))) {
+    err << "unknown --format " << p.value(format) << Qt::endl;
+    return 2;
+  }
+  o.format = p.value(format);
+  o.pingInterval = p.value(ping).toDouble();
+
   TestStudio studio(o);
   if (!studio.start()) {
     err << "teststudio: cannot listen on port " << o.port << Qt::endl;
@@ -82,5 +108,30 @@ int main(int argc, char** argv) {
   QObject::connect(&studio, &TestStudio::connectionOpened, &studio, [&out](StudioConnection* c) {
     out << "listener " << c->id() << " opened " << c->path() << "?" << c->query().toString() << Qt::endl;
   });
+  QObject::connect(&studio, &TestStudio::messageReceived, &studio,
+                   [&out](StudioConnection* c, const StudioConnection::Message& m) {
+                     if (!m.binary) out << "listener " << c->id() << ": " << m.text() << Qt::endl;
+                   });
+
+  // Commands on standard input, one per line ("help" lists them).
+  StudioConsole console(studio);
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  QByteArray pending;
+  QObject::connect(&input, &QSocketNotifier::activated, &studio, [&] {
+    char chunk[4096];
+    const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+    if (n <= 0) {  // end of input: keep serving without a console
+      input.setEnabled(false);
+      return;
+    }
+    pending.append(chunk, qsizetype(n));
+    qsizetype end;
+    while ((end = pending.indexOf('\n')) >= 0) {
+      const QString answer = console.run(QString::fromUtf8(pending.left(end)));
+      pending.remove(0, end + 1);
+      if (!answer.isEmpty()) out << answer << Qt::endl;
+    }
+  });
+  out << "type help for commands" << Qt::endl;
   return app.exec();
 }
