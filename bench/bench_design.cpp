@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -31,6 +32,7 @@ void drawFrames(benchmark::State& state, bool live)
   f.songSec = 3725;
   double t = 8.0e8;
   int frame = 0;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     t += kFramePeriod;
     for (int i = 0; i < kBars; ++i) // a moving spectrum, so the smoothing has work
@@ -43,8 +45,8 @@ void drawFrames(benchmark::State& state, bool live)
     benchmark::DoNotOptimize(canvas.constBits());
     ++frame;
   }
-  state.counters["of_frame"] = benchmark::Counter(double(state.iterations()) * kFramePeriod,
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+  state.counters["of_frame"] = spent.count() / double(state.iterations()) / kFramePeriod;
 }
 
 void BM_CircleFrameLive(benchmark::State& state) { drawFrames(state, true); }

@@ -83,15 +83,12 @@ void GlowLayer::prepare(const QRectF& area, double maxRadius, double deviceScale
   unitToMask_ = deviceScale / reduction;
   const double margin = kMarginSigmas * maxRadius / 2;
   area_ = area.adjusted(-margin, -margin, margin, margin);
-  const QSize size(std::max(1, int(std::ceil(area_.width() * unitToMask_))),
-                   std::max(1, int(std::ceil(area_.height() * unitToMask_))));
-  if (mask_.size() != size) {
-    mask_ = QImage(size, QImage::Format_Alpha8);
-    colored_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    buf_.resize(std::size_t(size.width()) * size.height());
-    tmp_.resize(buf_.size());
-    sums_.resize(std::size_t(size.width()));
-  }
+  width_ = std::max(1, int(std::ceil(area_.width() * unitToMask_)));
+  height_ = std::max(1, int(std::ceil(area_.height() * unitToMask_)));
+  // Vectors keep their capacity: a frame no larger than an earlier one allocates nothing.
+  buf_.resize(std::size_t(width_) * height_);
+  tmp_.resize(buf_.size());
+  sums_.resize(std::size_t(width_));
   painting_ = false;
 }
 
@@ -104,12 +101,14 @@ CoverageGrid GlowLayer::beginGrid(const QRectF& area, double maxRadius, double d
 
 CoverageGrid GlowLayer::grid() const
 {
-  return {const_cast<float*>(buf_.data()), mask_.width(), mask_.height(), unitToMask_, area_.topLeft()};
+  return {const_cast<float*>(buf_.data()), width_, height_, unitToMask_, area_.topLeft()};
 }
 
 QPainter& GlowLayer::begin(const QRectF& area, double maxRadius, double deviceScale)
 {
   prepare(area, maxRadius, deviceScale, 0);
+  if (mask_.size() != QSize(width_, height_))
+    mask_ = QImage(width_, height_, QImage::Format_Alpha8);
   mask_.fill(0);
   painter_.begin(&mask_);
   painter_.setRenderHint(QPainter::Antialiasing);
@@ -127,7 +126,7 @@ void GlowLayer::endPainting()
     return;
   painter_.end();
   painting_ = false;
-  const int w = mask_.width(), h = mask_.height();
+  const int w = width_, h = height_;
   for (int y = 0; y < h; ++y) {
     const uchar* row = mask_.constScanLine(y);
     float* dst = buf_.data() + std::size_t(y) * w;
@@ -142,7 +141,7 @@ void GlowLayer::boxPasses(double sigmaPixels)
     return;
   int widths[kPasses];
   boxWidths(sigmaPixels, widths);
-  const int w = mask_.width(), h = mask_.height();
+  const int w = width_, h = height_;
   float* a = buf_.data();
   float* b = tmp_.data();
   for (int width : widths) {
@@ -157,17 +156,12 @@ void GlowLayer::blur(double radius)
   boxPasses(radius / 2 * unitToMask_);
 }
 
-void GlowLayer::blurFurther(double lastRadius, double radius)
-{
-  // Gaussians add up in variance.
-  const double extra = std::sqrt(std::max(0.0, radius * radius - lastRadius * lastRadius));
-  boxPasses(extra / 2 * unitToMask_);
-}
-
 void GlowLayer::draw(QPainter& p, const QColor& color)
 {
   endPainting();
-  const int w = mask_.width(), h = mask_.height();
+  const int w = width_, h = height_;
+  if (colored_.size() != QSize(w, h))
+    colored_ = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
   const float a = color.alphaF();
   const float r = color.redF() * a * 255.0f, g = color.greenF() * a * 255.0f, bl = color.blueF() * a * 255.0f;
   const float alpha = a * 255.0f;

@@ -11,8 +11,8 @@
 // A soft copy of a shape: a glow without offset, or a blurred fill. Paint the shape's
 // coverage into the mask, blur it, and lay it over a canvas in one colour. The mask
 // is held at a lower resolution when the blur is wide (a wide blur hides the loss),
-// and every buffer is kept between frames, so a frame of the same size allocates
-// nothing. The blur is three box passes each way, close to a Gaussian of sigma
+// and every buffer is kept between frames, so a frame no larger than an earlier
+// one allocates nothing. The blur is three box passes each way, close to a Gaussian of sigma
 // = radius / 2, how a shadow's blur radius is usually read.
 class GlowLayer {
 public:
@@ -28,8 +28,6 @@ public:
   CoverageGrid grid() const;
   // Finish painting and blur the mask with `radius` (canvas units).
   void blur(double radius);
-  // Blur again, so that the total blur matches `radius` (larger than the last one).
-  void blurFurther(double lastRadius, double radius);
   // Draw the blurred mask over `p` in `color` (its alpha scales the whole glow).
   void draw(QPainter& p, const QColor& color);
 
@@ -44,5 +42,6 @@ private:
   QPainter painter_;
   QRectF area_;
   double unitToMask_ = 1; // mask pixels per canvas unit
+  int width_ = 0, height_ = 0;
   bool painting_ = false;
 };

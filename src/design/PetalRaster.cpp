@@ -6,21 +6,28 @@
 
 namespace {
 
-// Adds `mass` (grid pixels of area) at grid position (x, y), shared bilinearly
-// between the four pixels around it.
-inline void splat(const CoverageGrid& g, double x, double y, double mass)
+// Adds `fill` and `grown` (grid pixels of area) at grid position (x, y) to the two
+// buffers, each shared bilinearly between the four pixels around it.
+inline void splat(const CoverageGrid& g, float* second, double x, double y, float fill, float grown)
 {
   x -= 0.5; // pixel centres
   y -= 0.5;
   const int ix = int(std::floor(x)), iy = int(std::floor(y));
   if (ix < 0 || iy < 0 || ix + 1 >= g.width || iy + 1 >= g.height)
     return;
-  const double fx = x - ix, fy = y - iy;
-  float* row = g.data + std::size_t(iy) * g.width + ix;
-  row[0] += float(mass * (1 - fx) * (1 - fy));
-  row[1] += float(mass * fx * (1 - fy));
-  row[g.width] += float(mass * (1 - fx) * fy);
-  row[g.width + 1] += float(mass * fx * fy);
+  const auto fx = float(x - ix), fy = float(y - iy);
+  const float w00 = (1 - fx) * (1 - fy), w10 = fx * (1 - fy), w01 = (1 - fx) * fy, w11 = fx * fy;
+  const std::size_t at = std::size_t(iy) * g.width + ix;
+  float* a = g.data + at;
+  a[0] += fill * w00;
+  a[1] += fill * w10;
+  a[g.width] += fill * w01;
+  a[g.width + 1] += fill * w11;
+  float* b = second + at;
+  b[0] += grown * w00;
+  b[1] += grown * w10;
+  b[g.width] += grown * w01;
+  b[g.width + 1] += grown * w11;
 }
 
 double bezier(double u, double a, double b, double c, double d)
@@ -31,8 +38,8 @@ double bezier(double u, double a, double b, double c, double d)
 
 } // namespace
 
-void splatPetal(const CoverageGrid& grid, const PetalProfile& shape, QPointF c, double r0, const Petal& petal,
-                double grow)
+void splatPetal(const CoverageGrid& grid, float* grown, const PetalProfile& shape, QPointF c, double r0,
+                const Petal& petal, double grow, float fillWeight)
 {
   const double s = grid.scale;
   const double d = petal.length;
@@ -42,8 +49,9 @@ void splatPetal(const CoverageGrid& grid, const PetalProfile& shape, QPointF c, 
                          rho[2] * std::sin(shape.highHalf), 0};
   const double g = grow * s;
   const double x0 = (c.x() - grid.origin.x()) * s, y0 = (c.y() - grid.origin.y()) * s;
-  auto along = [&](double radius, double mass) {
-    splat(grid, x0 + radius * petal.cosPhi, y0 + radius * petal.sinPhi, mass);
+  auto along = [&](double radius, double fill, double extra) {
+    splat(grid, grown, x0 + radius * petal.cosPhi, y0 + radius * petal.sinPhi, float(fill),
+          float(fill * (1 + fillWeight) + extra));
   };
 
   // At most a pixel between splats, so the row reads as a line, not dots.
@@ -54,12 +62,12 @@ void splatPetal(const CoverageGrid& grid, const PetalProfile& shape, QPointF c, 
     const double r = bezier(u, rho[0], rho[1], rho[2], rho[3]);
     const double t = bezier(u, tau[0], tau[1], tau[2], tau[3]);
     // The strip between the last sample and this one: mean width times its depth.
-    along((r + lastRho) / 2, (t + lastTau + 2 * g) * (r - lastRho));
+    along((r + lastRho) / 2, (t + lastTau) * (r - lastRho), 2 * g * (r - lastRho));
     lastRho = r;
     lastTau = t;
   }
   if (g > 0) { // what the grown shape adds beyond the base and the tip
-    along(rho[0] - g / 2, (2 * tau[0] + 2 * g) * g);
-    along(rho[3] + g / 2, std::numbers::pi * g * g / 2);
+    along(rho[0] - g / 2, 0, (2 * tau[0] + 2 * g) * g);
+    along(rho[3] + g / 2, 0, std::numbers::pi * g * g / 2);
   }
 }

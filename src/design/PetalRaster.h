@@ -29,7 +29,9 @@ struct PetalProfile {
   double lowAt, highAt;
 };
 
-// Adds one petal's coverage (centre c, base radius r0) to `grid`, grown on every
-// side by `grow` canvas units (half the width of an outline stroke; 0 for the fill).
-void splatPetal(const CoverageGrid& grid, const PetalProfile& shape, QPointF c, double r0, const Petal& petal,
-                double grow);
+// Adds one petal's coverage (centre c, base radius r0) to `grid`: the fill alone to
+// grid.data, and to `grown` (a second buffer of the same layout) the fill grown on
+// every side by `grow` canvas units (half an outline stroke's width), plus
+// `fillWeight` times the fill.
+void splatPetal(const CoverageGrid& grid, float* grown, const PetalProfile& shape, QPointF c, double r0,
+                const Petal& petal, double grow, float fillWeight);

@@ -133,7 +133,7 @@ void V2Circle::drawFrame(double t)
 
 void V2Circle::tick()
 {
-  if (isVisible())
+  if (window() && isVisible()) // nothing to show otherwise
     drawFrame(Clock::now() - kReferenceEpoch);
 }
 

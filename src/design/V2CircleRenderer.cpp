@@ -7,6 +7,7 @@
 #include <QPaintDevice>
 #include <QRadialGradient>
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 
@@ -68,9 +69,8 @@ double normalCdf(double x) { return 0.5 * (1 + std::erf(x / std::numbers::sqrt2)
 
 // The glow of a stroked circle (radius r, line `width`, line opacity `lineAlpha`):
 // blurred, a thin ring is a radial profile, so it is painted as a radial gradient
-// instead of blurring pixels. `radius` is the glow's blur radius (sigma = radius / 2).
-void ringGlow(QPainter& p, QPainterPath& ring, QGradientStops& stops, QPointF c, double r, double width,
-              double lineAlpha, const QColor& color, double radius)
+// instead of blurring pixels (drawn once per size, into the still layer). `radius` is the glow's blur radius (sigma = radius / 2).
+void ringGlow(QPainter& p, QPointF c, double r, double width, double lineAlpha, const QColor& color, double radius)
 {
   constexpr int kSamples = 24;
   constexpr double kReach = 3.5; // sigmas
@@ -78,7 +78,7 @@ void ringGlow(QPainter& p, QPainterPath& ring, QGradientStops& stops, QPointF c,
   const double inner = std::max(0.0, r - width / 2 - kReach * sigma);
   const double outer = r + width / 2 + kReach * sigma;
   // Inside the first sample the gradient pads with its colour, already about 0.
-  stops.resize(kSamples + 1);
+  QGradientStops stops(kSamples + 1);
   for (int i = 0; i <= kSamples; ++i) {
     const double at = inner + (outer - inner) * i / kSamples;
     const double coverage = normalCdf((at - (r - width / 2)) / sigma) - normalCdf((at - (r + width / 2)) / sigma);
@@ -86,7 +86,7 @@ void ringGlow(QPainter& p, QPainterPath& ring, QGradientStops& stops, QPointF c,
   }
   QRadialGradient g(c, outer);
   g.setStops(stops);
-  ring.clear();
+  QPainterPath ring;
   ring.setFillRule(Qt::OddEvenFill);
   addCircle(ring, c, outer);
   addCircle(ring, c, inner);
@@ -214,6 +214,8 @@ void V2CircleRenderer::buildPetals(const Geometry& g, const V2CircleFrame& f, co
   const double r0 = kPetalBase * g.k;
 
   petalCount_ = 0;
+  double left = g.cx, right = g.cx, top = g.cy, bottom = g.cy;
+  petalReach_ = r0;
   for (int p = 0; p < 2; ++p) {
     const double s = p == 0 ? 1 : -1;
     for (int j = 0; j < kPetalsPerSide; ++j) {
@@ -242,51 +244,58 @@ void V2CircleRenderer::buildPetals(const Geometry& g, const V2CircleFrame& f, co
 
       const double pulse = sin17_[j] * cosPulse + cos17_[j] * sinPulse; // sin(1.7 j + 5 t)
       const double r = r0 + kPetalReach * a * (0.85 + 0.15 * pulse) * (0.5 + 0.5 * jitter_[p * kPetalsPerSide + j]) * g.k;
-      petals_[petalCount_++] = {std::cos(phi), std::sin(phi), r - r0};
+      const double cp = std::cos(phi), sp = std::sin(phi);
+      petals_[petalCount_++] = {cp, sp, r - r0};
+      for (double at : {r0, r}) {
+        left = std::min(left, g.cx + at * cp);
+        right = std::max(right, g.cx + at * cp);
+        top = std::min(top, g.cy + at * sp);
+        bottom = std::max(bottom, g.cy + at * sp);
+      }
+      petalReach_ = std::max(petalReach_, r);
       sumA += a;
     }
   }
+  petalBounds_ = QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
-void V2CircleRenderer::splatAll(const CoverageGrid& grid, const Geometry& g, double grow) const
+void V2CircleRenderer::splatAll(const CoverageGrid& grid, float* grown, const Geometry& g, float fillWeight) const
 {
   const QPointF c(g.cx, g.cy);
+  const double grow = kPetalLine / 2 * g.k;
   for (int i = 0; i < petalCount_; ++i)
-    splatPetal(grid, kPetalShape, c, kPetalBase * g.k, petals_[i], grow);
+    splatPetal(grid, grown, kPetalShape, c, kPetalBase * g.k, petals_[i], grow, fillWeight);
 }
 
 void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2CircleFrame& f, double opacity)
 {
-  const double reach = (kPetalBase + kPetalReach) * g.k;
-  const QRectF area(g.cx - reach, g.cy - reach, 2 * reach, 2 * reach);
+  const QRectF area = petalBounds_;
+  const double reach = petalReach_;
   const double blurRadius = 12 * g.k, shadowRadius = 8 * g.k;
 
-  const double grow = kPetalLine / 2 * g.k;
   const double ds = f.deviceScale;
 
   // The blurred fill and the shadows of fill and stroke, on one grid: both are
   // accent glows, composed below together with the petals into a single layer.
-  splatAll(petalBlur_.beginGrid(area, blurRadius, ds, shadowRadius), g, 0);
+  // The fill and the stroke each cast a shadow: their coverages add up.
+  const CoverageGrid glow = petalBlur_.beginGrid(area, blurRadius, ds, shadowRadius);
+  splatAll(glow, petalShadow_.beginGrid(area, blurRadius, ds, shadowRadius).data, g, 1);
   petalBlur_.blur(blurRadius);
-  const CoverageGrid glow = petalShadow_.beginGrid(area, blurRadius, ds, shadowRadius);
-  splatAll(glow, g, 0); // the fill and the stroke each cast a shadow: coverages add up
-  splatAll(glow, g, grow);
   petalShadow_.blur(shadowRadius);
 
   // The layer, on the device's pixel grid and as large as the glows.
   const QRectF layer = QRectF(glow.origin, QSizeF(glow.width, glow.height) / glow.scale);
   const QPointF origin(std::floor(layer.left() * ds) / ds, std::floor(layer.top() * ds) / ds);
   const QSize size(int(std::ceil((layer.right() - origin.x()) * ds)), int(std::ceil((layer.bottom() - origin.y()) * ds)));
-  if (petalLayer_.size() != size) {
-    petalLayer_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    fillCoverage_.resize(std::size_t(size.width()) * size.height());
-    strokeCoverage_.resize(fillCoverage_.size());
-  }
+  // Buffers only grow, so a frame no larger than an earlier one allocates nothing.
+  if (petalLayer_.width() < size.width() || petalLayer_.height() < size.height())
+    petalLayer_ = QImage(size.expandedTo(petalLayer_.size()), QImage::Format_ARGB32_Premultiplied);
+  fillCoverage_.resize(std::size_t(size.width()) * size.height());
+  strokeCoverage_.resize(fillCoverage_.size());
   petalLayer_.setDevicePixelRatio(ds);
   std::fill(fillCoverage_.begin(), fillCoverage_.end(), 0.0f);
   std::fill(strokeCoverage_.begin(), strokeCoverage_.end(), 0.0f);
-  splatAll({fillCoverage_.data(), size.width(), size.height(), ds, origin}, g, 0);
-  splatAll({strokeCoverage_.data(), size.width(), size.height(), ds, origin}, g, grow);
+  splatAll({fillCoverage_.data(), size.width(), size.height(), ds, origin}, strokeCoverage_.data(), g, 0);
 
   // Where each device pixel falls on the glow grid, for bilinear reads.
   auto lookup = [&](int n, double start, int cells, std::vector<int>& index, std::vector<float>& frac) {
@@ -307,6 +316,8 @@ void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2Circl
   const auto o = float(opacity);
   constexpr float kBlurOpacity = 0.55f;
   glowAlpha_.resize(std::size_t(glow.width) * glow.height);
+  glowRow_.resize(std::size_t(glow.width));
+  glowFull_.resize(std::size_t(size.width()));
   for (std::size_t i = 0; i < glowAlpha_.size(); ++i)
     glowAlpha_[i] = 1.0f - (1.0f - kBlurOpacity * std::min(blurred[i], 1.0f)) * (1.0f - o * std::min(shadowed[i], 1.0f));
 
@@ -318,7 +329,7 @@ void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2Circl
   const double clearInside = std::max(0.0, (kPetalBase * g.k - 1.5 * blurRadius) * ds);
   const double clearOutside = (reach + 1.5 * blurRadius) * ds;
   for (int y = 0; y < size.height(); ++y) {
-    auto* dst = reinterpret_cast<QRgb*>(petalLayer_.scanLine(y));
+    auto* dst = reinterpret_cast<std::uint32_t*>(petalLayer_.scanLine(y));
     std::fill(dst, dst + size.width(), 0u);
     const double dy = std::abs(y + 0.5 - cy);
     if (dy >= clearOutside)
@@ -327,22 +338,33 @@ void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2Circl
     const double innerHalf = dy < clearInside ? std::sqrt(clearInside * clearInside - dy * dy) : 0;
     const float* fill = fillCoverage_.data() + std::size_t(y) * size.width();
     const float* stroke = strokeCoverage_.data() + std::size_t(y) * size.width();
+    // This row of the glow, between two of its coarse rows.
     const float* row0 = glowAlpha_.data() + std::size_t(glowY_[y]) * glow.width;
     const float* row1 = row0 + glow.width;
     const float fy = glowFracY_[y];
+    for (int i = 0; i < glow.width; ++i)
+      glowRow_[i] = row0[i] + fy * (row1[i] - row0[i]);
     auto span = [&](int from, int to) {
-      for (int x = std::max(from, 0); x < std::min(to, size.width()); ++x) {
+      from = std::max(from, 0);
+      to = std::min(to, size.width());
+      // First the glow at full resolution, then a plain loop the compiler vectorises.
+      float* glowAt = glowFull_.data();
+      for (int x = from; x < to; ++x) {
         const int gx = glowX_[x];
-        const float fx = glowFracX_[x];
-        const float top = row0[gx] + fx * (row0[gx + 1] - row0[gx]);
-        const float bottom = row1[gx] + fx * (row1[gx + 1] - row1[gx]);
-        const float glowA = top + fy * (bottom - top);
-        const float petal = 1.0f - (1.0f - o * std::min(fill[x], 1.0f)) * (1.0f - o * std::min(stroke[x], 1.0f));
+        glowAt[x] = glowRow_[gx] + glowFracX_[x] * (glowRow_[gx + 1] - glowRow_[gx]);
+      }
+      const float* __restrict f0 = fill;
+      const float* __restrict s0 = stroke;
+      const float* __restrict g0 = glowAt;
+      std::uint32_t* __restrict out = dst;
+      for (int x = from; x < to; ++x) {
+        const float petal = 1.0f - (1.0f - o * std::min(f0[x], 1.0f)) * (1.0f - o * std::min(s0[x], 1.0f));
         // White petals over the accent glow, premultiplied.
-        const float under = glowA * (1.0f - petal);
-        const float white = petal * 255.0f;
-        dst[x] = qRgba(int(white + ar * under + 0.5f), int(white + ag * under + 0.5f), int(white + ab * under + 0.5f),
-                       int(white + 255.0f * under + 0.5f));
+        const float under = g0[x] * (1.0f - petal);
+        const float white = petal * 255.0f + 0.5f;
+        const int r = int(white + ar * under), gr = int(white + ag * under);
+        const int bl = int(white + ab * under), al = int(white + 255.0f * under);
+        out[x] = (std::uint32_t(al) << 24) | (std::uint32_t(r) << 16) | (std::uint32_t(gr) << 8) | std::uint32_t(bl);
       }
     };
     const int left = int(std::floor(cx - outerHalf)), right = int(std::ceil(cx + outerHalf));
@@ -353,7 +375,7 @@ void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2Circl
       span(left, right);
     }
   }
-  p.drawImage(origin, petalLayer_);
+  p.drawImage(QRectF(origin, QSizeF(size) / ds), petalLayer_, QRectF(QPointF(0, 0), QSizeF(size)));
 }
 
 void V2CircleRenderer::ensureStaticLayer(const Geometry& g, double deviceScale)
@@ -406,9 +428,7 @@ void V2CircleRenderer::ensureStaticLayer(const Geometry& g, double deviceScale)
   glow.setColorAt(0, withAlpha(V2Palette::accent(), 0.5));
   glow.setColorAt(1, withAlpha(V2Palette::accent(), 0));
   p.fillPath(disc, glow); // the disc is its own clip
-  QPainterPath ring;
-  QGradientStops stops;
-  ringGlow(p, ring, stops, c, kBandInner * k, 1.5 * k, 0.85, withAlpha(V2Palette::accent(), 0.8), 6 * k);
+  ringGlow(p, c, kBandInner * k, 1.5 * k, 0.85, withAlpha(V2Palette::accent(), 0.8), 6 * k);
   strokeCircle(p, c, kBandInner * k, withAlpha(V2Palette::accent(), 0.85), 1.5 * k);
 }
 

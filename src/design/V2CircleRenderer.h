@@ -48,7 +48,7 @@ private:
     double w, h, k, cx, cy;
   };
   void buildPetals(const Geometry& g, const V2CircleFrame& f, const V2BarState& mem, double rot, double& sumA);
-  void splatAll(const CoverageGrid& grid, const Geometry& g, double grow) const;
+  void splatAll(const CoverageGrid& grid, float* grown, const Geometry& g, float fillWeight) const;
   void paintPetals(QPainter& p, const Geometry& g, const V2CircleFrame& f, double opacity);
   void paintRim(QPainter& p, const Geometry& g, double breathing, double deviceScale);
   void paintDetails(QPainter& p, const Geometry& g, const V2CircleFrame& f);
@@ -67,10 +67,12 @@ private:
   // the fill grown by its outline stroke.
   std::array<Petal, 2 * 360> petals_;
   int petalCount_ = 0;
+  QRectF petalBounds_; // around every petal of this frame
+  double petalReach_ = 0; // the farthest tip from the centre
   std::vector<float> fillCoverage_, strokeCoverage_;
   QImage petalLayer_;
   std::vector<int> glowX_, glowY_;
-  std::vector<float> glowFracX_, glowFracY_, glowAlpha_;
+  std::vector<float> glowFracX_, glowFracY_, glowAlpha_, glowRow_, glowFull_;
   // The rim, drawn for one breathing value, unit and device scale (and its size).
   QImage rimLayer_;
   std::array<double, 4> rimFor_{};

@@ -41,7 +41,7 @@ float readF32(const uint8_t* p) {
   constexpr uint32_t kExponent = 0x7F800000;
   uint32_t bits;
   std::memcpy(&bits, p, sizeof bits);
-  if ((bits & kExponent) == kExponent) bits = 0;
+  bits &= uint32_t((bits & kExponent) == kExponent) - 1;  // branch-free: the loop vectorises
   float value;
   std::memcpy(&value, &bits, sizeof value);
   return value;

@@ -1,5 +1,6 @@
 #include "platform/AudioOutput.h"
 
+#include <pa_linux_alsa.h>
 #include <portaudio.h>
 
 #include <fcntl.h>
@@ -64,7 +65,7 @@ bool AudioOutput::start(std::string* error) {
     out.device = device;
     out.channelCount = 2;
     out.sampleFormat = paFloat32 | paNonInterleaved;
-    out.suggestedLatency = kPreferredBufferSeconds;
+    out.suggestedLatency = kDeviceQueueSeconds;
     const auto frames = static_cast<unsigned long>(std::lround(rate * kPreferredBufferSeconds));
     PaStream* opened = nullptr;
     PaStreamCallback* pull = [](const void* in, void* output, unsigned long n,
@@ -79,6 +80,11 @@ bool AudioOutput::start(std::string* error) {
     }
     stream = opened;
     Pa_SetStreamFinishedCallback(opened, &AudioOutput::finished);
+    // With 5 ms buffers the callback thread must not wait behind ordinary work:
+    // ask for real-time scheduling (granted where the system allows it; else the
+    // stream runs at normal priority).
+    const PaHostApiInfo* api = Pa_GetHostApiInfo(Pa_GetDeviceInfo(device)->hostApi);
+    if (api && api->type == paALSA) PaAlsa_EnableRealtimeScheduling(opened, 1);
   }
   if (Pa_IsStreamActive(asStream(stream)) == 1) return true;
   // A stream that ended by itself must be stopped before it can start again.

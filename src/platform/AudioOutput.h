@@ -15,9 +15,12 @@ public:
   // the real-time thread: must not allocate or block beyond a short lock.
   using Render = void (*)(void* user, int frames, float* const* out);
 
-  // Preferred buffer: 5 ms, small enough for low latency, large enough to run
-  // clean through PulseAudio here.
+  // The preferred I/O buffer: the callback pulls 5 ms at a time.
   static constexpr double kPreferredBufferSeconds = 0.005;
+  // What the device keeps queued (the stream's suggested latency). Through the
+  // ALSA-to-PulseAudio path a 5 ms queue underruns whenever the machine is busy
+  // for a moment; four callbacks' worth plays clean under heavy load.
+  static constexpr double kDeviceQueueSeconds = 0.02;
 
   AudioOutput(double rate, Render render, void* user);
   ~AudioOutput();

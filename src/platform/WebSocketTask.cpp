@@ -174,7 +174,7 @@ struct WebSocketTask::Core {
   }
 
   // A close keeps its place after the operations made before it.
-  void close(QWebSocketProtocol::CloseCode code, const QString& reason) {
+  void close(int code, const QString& reason) {
     if (phase == Phase::idle) {
       phase = Phase::ended;
       dropPending();
@@ -182,11 +182,15 @@ struct WebSocketTask::Core {
       return;
     }
     if (phase == Phase::opening) {
-      held.push_back({[this, code, reason] { socket->close(code, reason); }, [] {}});
+      held.push_back({[this, code, reason] { closeSocket(code, reason); }, [] {}});
       return;
     }
     if (phase == Phase::ended) return;
-    socket->close(code, reason);
+    closeSocket(code, reason);
+  }
+
+  void closeSocket(int code, const QString& reason) {
+    socket->close(QWebSocketProtocol::CloseCode(code), reason);
   }
 
   void failed(QAbstractSocket::SocketError e) {
@@ -291,7 +295,7 @@ void WebSocketTask::sendBinary(const QByteArray& data, Sent sent) {
   });
 }
 
-void WebSocketTask::close(QWebSocketProtocol::CloseCode code, const QString& reason) {
+void WebSocketTask::close(int code, const QString& reason) {
   NetThread::post([core = core_, code, reason] { core->close(code, reason); });
 }
 

@@ -66,8 +66,8 @@ public:
   void sendText(const QString& text, Sent sent = {});
   void sendBinary(const QByteArray& data, Sent sent = {});
 
-  void close(QWebSocketProtocol::CloseCode code = QWebSocketProtocol::CloseCodeNormal,
-             const QString& reason = {});
+  // Any close code, also an application's own (4000-4999), which Qt's enum lacks.
+  void close(int code = QWebSocketProtocol::CloseCodeNormal, const QString& reason = {});
 
   void ping(PingAnswer answer);
 

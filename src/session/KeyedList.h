@@ -4,8 +4,6 @@
 #include <QHash>
 #include <QList>
 
-#include <functional>
-
 // The list models behind the session's keyed collections (peers, chat lines,
 // floating reactions). Views bind to the rows; every assignment is a change
 // (the elements have no equality), but rows are matched by key so a new chat line
@@ -67,15 +65,6 @@ public:
     items_ = next;
     if (!items_.isEmpty()) emit dataChanged(index(0), index(int(items_.size()) - 1));
     emit assigned();
-  }
-
-  // An in-place change of one element notifies like an assignment.
-  void update(const Key& key, const std::function<void(T&)>& change) {
-    QList<T> next = items_;
-    for (T& item : next) {
-      if (item.key() == key) change(item);
-    }
-    assign(next);
   }
 
   int rowCount(const QModelIndex& parent = {}) const override {

@@ -96,6 +96,7 @@ class Session final : public QObject {
   Q_PROPERTY(bool talking READ talking WRITE setTalking NOTIFY talkingChanged)
   Q_PROPERTY(bool screenOK READ screenOK WRITE setScreenOK NOTIFY screenOKChanged)
   Q_PROPERTY(bool helloed READ helloed WRITE setHelloed NOTIFY helloedChanged)
+  // Views assign it once its side effect (didSetVideoOpen) is defined: then WRITE setVideoOpen.
   Q_PROPERTY(bool videoOpen READ videoOpen NOTIFY videoOpenChanged)
   Q_PROPERTY(bool camOn READ camOn WRITE setCamOn NOTIFY camOnChanged)
   Q_PROPERTY(bool camStarting READ camStarting WRITE setCamStarting NOTIFY camStartingChanged)
@@ -108,11 +109,13 @@ class Session final : public QObject {
   Q_PROPERTY(QString autoPick READ autoPick WRITE setAutoPick NOTIFY autoPickChanged)
   Q_PROPERTY(int delayMs READ delayMs WRITE setDelayMs NOTIFY delayMsChanged)
   Q_PROPERTY(int unread READ unread WRITE setUnread NOTIFY unreadChanged)
+  // Views assign it once its side effect (didSetChatOpen) is defined: then WRITE setChatOpen.
   Q_PROPERTY(bool chatOpen READ chatOpen NOTIFY chatOpenChanged)
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
   Q_PROPERTY(bool everLive READ everLive WRITE setEverLive NOTIFY everLiveChanged)
   Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
   Q_PROPERTY(QString statusName READ statusName WRITE setStatusName NOTIFY statusNameChanged)
+  // Views assign it once its side effect (didSetPaused) is defined: then WRITE setPaused.
   Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
   Q_PROPERTY(QString meetingCode READ meetingCode WRITE setMeetingCode NOTIFY meetingCodeChanged)
 
@@ -512,19 +515,24 @@ private:
   void didSetPaused();
 
   // The join's look-up and the re-lookup answers.
-  void findReply(const std::optional<StatusReply>& reply, const QString& name, quint64 join);
+  void findReply(const std::optional<StatusReply>& reply, const QString& name, quint64 join,
+                 const std::weak_ptr<int>& alive);
   void findResult(const std::optional<StatusReply>& reply, const QString& name, quint64 join);
-  void statusReply(const std::optional<StatusReply>& reply, const std::optional<QUrl>& lookedUpBase, quint64 join);
+  void statusReply(const std::optional<StatusReply>& reply, const std::optional<QUrl>& lookedUpBase, quint64 join,
+                   const std::weak_ptr<int>& alive);
   void statusEnded(const std::optional<QUrl>& lookedUpBase, quint64 join);
   void followLink(const QString& url, const std::optional<QUrl>& lookedUpBase, quint64 join);
   bool stillWaitingFor(const std::optional<QUrl>& lookedUpBase, quint64 join) const;
   void startLookup(const QString& name, std::function<void(std::optional<StatusReply>)> done);
+  // From the net thread: `work` runs on the main thread if the session still exists.
+  static void toMain(const std::weak_ptr<int>& alive, std::function<void()> work);
   static QString startQuality(const Settings& settings);
 
   Endpoints endpoints_;
   std::shared_ptr<Settings> settings_;
   std::shared_ptr<SecretStore> secrets_;
-  // Held weakly by every callback of the net thread: gone with the session.
+  // Held weakly by every callback of the net thread: gone with the session. A
+  // callback copies it while still on the main thread, never reads it later.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   // Each join is numbered; a look-up answer acts only for the join that asked.
   quint64 joinSerial_ = 0;

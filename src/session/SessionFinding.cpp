@@ -11,6 +11,8 @@
 #include "session/MeetingQuery.h"
 #include "session/StatusLookup.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 const QString kLastLink = QStringLiteral("lastLink");
@@ -66,16 +68,27 @@ void Session::join(const QString& text, bool fromQR) {
   setStatusName(name.name);
   const quint64 serial = joinSerial_;
   const QString s = name.name;
-  startLookup(s, [this, s, serial](std::optional<StatusReply> reply) { findReply(reply, s, serial); });
+  startLookup(s, [this, s, serial, alive = std::weak_ptr<int>(alive_)](std::optional<StatusReply> reply) {
+    findReply(reply, s, serial, alive);
+  });
 }
 
 void Session::startLookup(const QString& name, std::function<void(std::optional<StatusReply>)> done) {
   StatusLookup::start(endpoints_.statusRoot, name, alive_, std::move(done), endpoints_.lookupTimeout);
 }
 
+void Session::toMain(const std::weak_ptr<int>& alive, std::function<void()> work) {
+  // The application outlives every session; the work runs only if this one still
+  // exists once it is on the main thread, where sessions are destroyed.
+  onMain(QCoreApplication::instance(), [alive, work = std::move(work)] {
+    if (alive.lock()) work();
+  });
+}
+
 // Net thread: the reply is decoded already; the rest happens on the main thread.
-void Session::findReply(const std::optional<StatusReply>& reply, const QString& name, quint64 join) {
-  onMain(this, [this, reply, name, join] { findResult(reply, name, join); });
+void Session::findReply(const std::optional<StatusReply>& reply, const QString& name, quint64 join,
+                        const std::weak_ptr<int>& alive) {
+  toMain(alive, [this, reply, name, join] { findResult(reply, name, join); });
 }
 
 void Session::findResult(const std::optional<StatusReply>& reply, const QString& name, quint64 join) {
@@ -105,9 +118,14 @@ void Session::open(const QString& link) {
   QUrl b = url.adjusted(QUrl::RemoveQuery);
   const QString path = b.path(QUrl::FullyEncoded);
   if (!path.endsWith(QLatin1Char('/'))) b.setPath(path + QLatin1Char('/'));
-  // A link whose parts form no URL leaves no base: connect() then does nothing.
-  if (b.isValid()) base = b;
-  else base.reset();
+  // Parts that form no URL leave nothing to connect to: say so rather than
+  // staying in "finding".
+  if (!b.isValid()) {
+    base.reset();
+    setState(State::failed(kNotALink));
+    return;
+  }
+  base = b;
 
   if (!meetingCode_.isEmpty()) secrets_->write(pkKey(), accessHash(meetingCode_));
   connect();

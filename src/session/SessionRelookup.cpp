@@ -2,7 +2,6 @@
 // whether the studio still streams, and follow it to a new session or end.
 #include "session/Session.h"
 
-#include "platform/MainThread.h"
 #include "session/JoinText.h"
 #include "session/StatusLookup.h"
 
@@ -15,21 +14,21 @@ void Session::lookupStatus() {
   lastLookup = Clock::now();
   const std::optional<QUrl> lookedUp = base;
   const quint64 serial = joinSerial_;
-  startLookup(statusName_, [this, lookedUp, serial](std::optional<StatusReply> reply) {
-    statusReply(reply, lookedUp, serial);
+  startLookup(statusName_, [this, lookedUp, serial, alive = std::weak_ptr<int>(alive_)](std::optional<StatusReply> reply) {
+    statusReply(reply, lookedUp, serial, alive);
   });
 }
 
 // Net thread: unusable answers and a live studio without a link change nothing.
 void Session::statusReply(const std::optional<StatusReply>& reply, const std::optional<QUrl>& lookedUpBase,
-                          quint64 join) {
+                          quint64 join, const std::weak_ptr<int>& alive) {
   if (!reply) return;
   if (reply->live) {
     if (reply->url.isEmpty()) return;
     const QString url = reply->url;
-    onMain(this, [this, url, lookedUpBase, join] { followLink(url, lookedUpBase, join); });
+    toMain(alive, [this, url, lookedUpBase, join] { followLink(url, lookedUpBase, join); });
   } else {
-    onMain(this, [this, lookedUpBase, join] { statusEnded(lookedUpBase, join); });
+    toMain(alive, [this, lookedUpBase, join] { statusEnded(lookedUpBase, join); });
   }
 }
 

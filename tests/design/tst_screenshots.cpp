@@ -4,6 +4,7 @@
 #include "session/SessionFixture.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -51,5 +52,13 @@ private slots:
   }
 };
 
-QTEST_MAIN(ScreenshotTest)
+int main(int argc, char** argv)
+{
+  // Without a display the test skips; it still needs a platform to start on.
+  if (qEnvironmentVariableIsEmpty("DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  ScreenshotTest test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "tst_screenshots.moc"

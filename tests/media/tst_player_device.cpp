@@ -20,9 +20,11 @@ constexpr int kPacketFrames = 480;  // 10 ms, as a studio sends
 constexpr double kAmplitude = 0.5;
 constexpr int kBlock = 480;         // analysis block: 10 ms
 
-// Feeds `seconds` of a 1 kHz tone in real time from its own thread, as the
-// socket's callback queue would.
+// Feeds `seconds` of a 1 kHz tone from its own thread, as the socket's callback
+// queue would: the first 0.2 s at once (the start-up grace period keeps such a
+// surplus, so a busy machine cannot starve the stream), then in real time.
 void stream(Player& player, double seconds) {
+  constexpr int kAhead = 20;
   StudioAudioPacketMaker maker(StudioAudioPacketMaker::Format::f32, kRate);
   SineTone tone(1000, kAmplitude, kRate);
   std::vector<float> pcm(2 * kPacketFrames);
@@ -31,7 +33,8 @@ void stream(Player& player, double seconds) {
   for (int i = 0; i < packets; ++i) {
     tone.fill(pcm.data(), kPacketFrames);
     player.feed(maker.make(pcm.data(), kPacketFrames, StudioAudioFlags::playing, 0));
-    std::this_thread::sleep_until(start + std::chrono::microseconds(i * 10000 + 10000));
+    if (i >= kAhead)
+      std::this_thread::sleep_until(start + std::chrono::microseconds((i - kAhead + 1) * 10000));
   }
 }
 }  // namespace
@@ -63,6 +66,7 @@ void PlayerDevice::toneReachesTheSink() {
   while (!done) QTest::qWait(20);  // the event loop drains the recorder meanwhile
   feeder.join();
   QTest::qWait(300);
+  const int64_t dropouts = player.dropouts.load();
   player.stop();
   rec.terminate();
   QVERIFY(rec.waitForFinished(5000));
@@ -81,6 +85,7 @@ void PlayerDevice::toneReachesTheSink() {
   const int from = onset + int(0.05 * kRate), to = end - int(0.1 * kRate);
   QVERIFY2(to - from > int(1.5 * kRate), qPrintable(QString("tone lasted %1 frames").arg(end - onset)));
 
+  QCOMPARE(dropouts, int64_t(0));  // the player itself never ran dry
   const double expectedRms = kAmplitude / std::sqrt(2.0);
   int crossings = 0;
   for (int b = from; b + kBlock <= to; b += kBlock) {

@@ -198,7 +198,7 @@ void TestWebSocketTask::closeCodeReachesServer() {
   seen->task = task.get();
   task->resume(seen, recordInto(seen));
   task->sendText(QStringLiteral("last words"));
-  task->close(QWebSocketProtocol::CloseCode(code), reason);
+  task->close(code, reason);
   QTRY_COMPARE(server.peers.size(), size_t(1));
   QTRY_VERIFY(server.peers[0].gone);
   QCOMPARE(server.peers[0].closeCode, code);

@@ -15,8 +15,8 @@ struct SessionFixture {
   QTemporaryDir dir;
   QString settingsFile = dir.filePath(QStringLiteral("settings.ini"));
   Endpoints endpoints = Endpoints::standard();
-  std::shared_ptr<SecretStore> secrets =
-      std::make_shared<SecretStore>(QStringLiteral("corvintale-test-") + QFileInfo(dir.path()).fileName());
+  QString secretService = QStringLiteral("corvintale-test-") + QFileInfo(dir.path()).fileName();
+  std::shared_ptr<SecretStore> secrets = std::make_shared<SecretStore>(secretService);
 
   // What is stored before the session starts.
   Settings stored() const { return Settings(settingsFile); }

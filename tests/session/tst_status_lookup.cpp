@@ -128,6 +128,14 @@ void StatusLookupTest::meetingCodeBecomesCredential() {
   QFile file(f.settingsFile);
   QVERIFY(file.open(QIODevice::ReadOnly));
   QVERIFY(!file.readAll().contains(hash.toLatin1()));
+
+  // A later run (a new secret store, nothing in memory) joining the same session
+  // by its link carries the credential again.
+  const auto secrets = std::make_shared<SecretStore>(f.secretService);
+  Session later(f.endpoints, std::make_shared<Settings>(f.settingsFile), secrets);
+  later.join(f.studio.sessionLink(), false);
+  QTRY_COMPARE(f.studio.connections().size(), 2);
+  QCOMPARE(f.studio.latest()->query().queryItemValue("pk"), hash);
 }
 
 void StatusLookupTest::submitPasswordReconnects_data() {

@@ -63,6 +63,9 @@ private slots:
   void unknownSocketPathIsClosed();
   void twoAddressesAndRefusal();
   void dropEndsEveryConnection();
+  void relayAndListenerCount_data();
+  void relayAndListenerCount();
+  void postedFiles();
   void uploads_data();
   void uploads();
 };
@@ -285,6 +288,76 @@ void TestTestStudio::dropEndsEveryConnection() {
   studio.dropAll();
   QTRY_VERIFY(a.closed && b.closed);
   for (StudioConnection* c : studio.connections()) QVERIFY(!c->isOpen());
+}
+
+void TestTestStudio::relayAndListenerCount_data() {
+  QTest::addColumn<bool>("relay");
+  QTest::newRow("relayed") << true;
+  QTest::newRow("kept by the studio") << false;
+}
+
+void TestTestStudio::relayAndListenerCount() {
+  QFETCH(bool, relay);
+  TestStudio::Options o;
+  o.sound.reset();
+  o.people = true;
+  o.relay = relay;
+  TestStudio studio(o);
+  QVERIFY(studio.start());
+  auto types = [](const StudioClient& c) {
+    QStringList t;
+    for (const QJsonObject& o : c.texts) t << o.value("type").toString();
+    return t;
+  };
+  StudioClient ann(sessionSocket(studio, QStringLiteral("v=1")));
+  QTRY_COMPARE(types(ann), (QStringList{"hello", "people"}));
+  auto* ben = new StudioClient(sessionSocket(studio, QStringLiteral("v=2")));
+  QTRY_COMPARE(types(*ben), (QStringList{"hello", "people"}));
+  QTRY_COMPARE(types(ann), (QStringList{"hello", "people", "people"}));
+  QCOMPARE(ann.texts[1].value("count").toInt(), 1);
+  QCOMPARE(ann.texts[2].value("count").toInt(), 2);
+  QVERIFY(ann.texts[2].value("since").toDouble() >= ann.texts[1].value("since").toDouble());
+
+  ann.send({{"type", "name"}, {"name", "Ann"}});
+  ann.send({{"type", "react"}, {"e", "🔥"}});
+  ann.send({{"type", "chat"}, {"text", "hi"}, {"name", "Ann B."}});
+  ann.send({{"type", "format"}, {"value", "s16"}});
+  QTRY_COMPARE(studio.connections()[0]->received().size(), qsizetype(4));
+  studio.broadcast({{"type", "marker"}});
+  QTRY_COMPARE(types(*ben).last(), QStringLiteral("marker"));
+  if (relay) {
+    QCOMPARE(types(*ben), (QStringList{"hello", "people", "react", "chat", "marker"}));
+    QCOMPARE(ben->texts[2], (QJsonObject{{"type", "react"}, {"e", "🔥"}, {"name", "Ann"}}));
+    QCOMPARE(ben->texts[3], (QJsonObject{{"type", "chat"}, {"text", "hi"}, {"name", "Ann B."}}));
+  } else {
+    QCOMPARE(types(*ben), (QStringList{"hello", "people", "marker"}));
+  }
+  QCOMPARE(types(ann), (QStringList{"hello", "people", "people", "marker"}));  // not her own words
+
+  delete ben;  // Ben leaves; Ann hears the new count
+  QTRY_COMPARE(ann.texts.size(), qsizetype(5));
+  QCOMPARE(ann.texts[4], (QJsonObject{{"type", "people"}, {"count", 1}, {"since", ann.texts[4].value("since")}}));
+}
+
+void TestTestStudio::postedFiles() {
+  TestStudio studio;
+  QVERIFY(studio.start());
+  StudioClient client(sessionSocket(studio, QStringLiteral("v=1")));
+  QTRY_COMPARE(client.texts.size(), qsizetype(1));
+  const QByteArray data("mix notes, take 4\n");
+  const int id = studio.postFile(QStringLiteral("mix notes #4.txt"), data);
+  QTRY_COMPARE(client.texts.size(), qsizetype(2));
+  QCOMPARE(client.texts[1], (QJsonObject{{"type", "chat"},
+                                         {"from", "studio"},
+                                         {"text", "mix notes #4.txt"},
+                                         {"file", QJsonObject{{"id", id}, {"size", data.size()}}}}));
+  // Served under the session base, the name percent-encoded as one path piece.
+  const QString base = studio.sessionLink() + QStringLiteral("/file/%1/").arg(id);
+  const HttpAnswer a = get(QUrl(base + QStringLiteral("mix%20notes%20%234.txt?m=abc")));
+  QCOMPARE(a.status, 200);
+  QCOMPARE(a.body, data);
+  QCOMPARE(get(QUrl(base + QStringLiteral("other.txt"))).status, 404);
+  QCOMPARE(get(QUrl(studio.sessionLink() + QStringLiteral("/file/99/mix%20notes%20%234.txt"))).status, 404);
 }
 
 void TestTestStudio::uploads_data() {

@@ -30,6 +30,7 @@ QString StudioConsole::help() {
       "  refuse <address> | accept <address>\n"
       "  peer <id> [name]           show another listener's camera picture\n"
       "  peeroff <id>               remove it\n"
+      "  postfile <name>            post a small text file in the chat\n"
       "  picstate <channel> <state> a picture state (1 not allowed, 2 hidden, 3 paused)\n"
       "  status <name> live|notlive|nourl|garbage|silent [url]\n"
       "  help\n");
@@ -100,6 +101,11 @@ QString StudioConsole::run(const QString& line) {
     const QString name = args.mid(1).join(QLatin1Char(' '));
     studio_.sendPeerPicture(id, name, PeerPicture::testJpeg(QColor::fromHsv(int(id * 47 % 360), 160, 200)));
     return QStringLiteral("peer %1 shown").arg(id);
+  }
+  if (word == QLatin1String("postfile")) {
+    if (rest.isEmpty()) return QStringLiteral("postfile wants a file name");
+    const int id = studio_.postFile(rest, QStringLiteral("A file from the test studio: %1\n").arg(rest).toUtf8());
+    return QStringLiteral("posted %1 as file %2").arg(rest).arg(id);
   }
   if (word == QLatin1String("picstate")) {
     bool okChannel = false, okState = false;

@@ -15,10 +15,18 @@ TestStudio::TestStudio(Options options, QObject* parent)
   });
 }
 
+// The connections go first and quietly: the sockets under them belong to the front's
+// servers, whose teardown would otherwise report closes to a half-destroyed studio.
+TestStudio::~TestStudio() {
+  for (StudioConnection* c : connections_) c->disconnect(this);
+  qDeleteAll(connections_);
+}
+
 bool TestStudio::start() {
   if (!front_.listen(options_.addresses, options_.port)) return false;
   status_.set(options_.name, StatusService::Answer::live, sessionLink());
   if (options_.pingInterval > 0) pinger_.start(int(options_.pingInterval * 1000));
+  since_.start();
   return true;
 }
 
@@ -53,7 +61,9 @@ void TestStudio::opened(QWebSocket* socket, const QHostAddress& local) {
   }
   connections_ << c;
   connect(c, &StudioConnection::messageReceived, this, &TestStudio::heard);
-  connect(c, &QObject::destroyed, this, [this, c] { admitted_.remove(c); });
+  connect(c, &StudioConnection::closed, this, [this, c] {
+    if (admitted_.contains(c)) announcePeople();
+  });
   emit connectionOpened(c);
   if (c->kind() == StudioConnection::Kind::session) admit(c);
   if (c->kind() == StudioConnection::Kind::pictures && options_.pictures) new PictureStream(c);
@@ -76,6 +86,7 @@ void TestStudio::letIn(StudioConnection* connection) {
   connection->send(h);
   if (admitted_.contains(connection)) return;
   admitted_.insert(connection);
+  announcePeople();
   if (!options_.sound) return;
   const QString format = connection->format().isEmpty() ? options_.format : connection->format();
   auto* s = new AudioStream(connection, *options_.sound, h.value(QStringLiteral("rate")).toInt(48000), format);
@@ -102,9 +113,29 @@ QList<StudioConnection*> TestStudio::notAdmitted() const {
 }
 
 void TestStudio::heard(StudioConnection* connection, const StudioConnection::Message& message) {
-  if (message.type() == QLatin1String("format"))
+  const QString type = message.type();
+  if (type == QLatin1String("format"))
     if (AudioStream* s = stream(connection)) s->setFormat(connection->format());
+  if (options_.relay && admitted_.contains(connection) &&
+      (type == QLatin1String("chat") || type == QLatin1String("typing") || type == QLatin1String("react")))
+    relay(connection, message.json());
   emit messageReceived(connection, message);
+}
+
+// What one listener says, the others hear under that listener's name.
+void TestStudio::relay(StudioConnection* from, const QJsonObject& message) {
+  QJsonObject out = message;
+  if (!out.contains(QStringLiteral("name"))) {
+    const auto names = from->texts(QStringLiteral("name"));
+    if (!names.isEmpty()) out.insert(QStringLiteral("name"), names.last().value(QStringLiteral("name")));
+  }
+  for (StudioConnection* c : admitted())
+    if (c != from) c->send(out);
+}
+
+void TestStudio::announcePeople() {
+  if (!options_.people) return;
+  broadcast({{"type", "people"}, {"count", admitted().size()}, {"since", double(since_.elapsed()) / 1000.0}});
 }
 
 void TestStudio::setPlaying(bool playing) {
@@ -179,7 +210,26 @@ void TestStudio::dropAll() {
     if (c->isOpen()) c->drop();
 }
 
+int TestStudio::postFile(const QString& name, const QByteArray& data) {
+  const int id = int(posted_.size()) + 1;
+  posted_.insert(id, {name, data});
+  broadcast({{"type", "chat"},
+             {"from", "studio"},
+             {"text", name},
+             {"file", QJsonObject{{"id", id}, {"size", data.size()}}}});
+  return id;
+}
+
 void TestStudio::answerHttp(QTcpSocket* socket, const QByteArray& method, const QUrl& target) {
   if (method == "GET" && status_.handle(socket, target)) return;
+  // A posted file: the last three path pieces are "file", its id and its name.
+  const QStringList pieces = target.path(QUrl::FullyDecoded).split(QLatin1Char('/'));
+  if (method == "GET" && pieces.size() >= 3 && pieces[pieces.size() - 3] == QLatin1String("file")) {
+    const auto it = posted_.constFind(pieces[pieces.size() - 2].toInt());
+    if (it != posted_.constEnd() && it->name == pieces.last()) {
+      writeHttpResponse(socket, 200, "application/octet-stream", it->data);
+      return;
+    }
+  }
   writeHttpResponse(socket, 404, "text/plain", "not here\n");
 }

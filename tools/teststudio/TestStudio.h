@@ -7,9 +7,11 @@
 #include "StudioFront.h"
 #include "UploadReceiver.h"
 
+#include <QHash>
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QList>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSet>
 #include <QTimer>
@@ -40,10 +42,13 @@ public:
     double pingInterval = 0;                   // seconds between the studio's "ping"s; 0: none
     QString uploadRefusal;                     // non-empty: every upload is refused with this "error"
     bool pictures = true;                      // stream test pictures on every pictures socket
+    bool relay = true;                         // pass listeners' "chat", "typing", "react" to the others
+    bool people = false;                       // announce the listener count as listeners come and go
   };
 
   explicit TestStudio(Options options, QObject* parent = nullptr);
   explicit TestStudio(QObject* parent = nullptr) : TestStudio(Options{}, parent) {}
+  ~TestStudio() override;
 
   bool start();
   const Options& options() const { return options_; }
@@ -83,6 +88,10 @@ public:
   // Another listener's camera picture ("PCAM"); an empty JPEG removes it.
   void sendPeerPicture(uint32_t id, const QString& name, const QByteArray& jpeg);
 
+  // Posts a file in the chat of every admitted listener and serves it at
+  // "<base>file/<id>/<name>"; returns its id.
+  int postFile(const QString& name, const QByteArray& data);
+
   // A picture state text ({"type":"screen",…}) on every open pictures socket.
   void sendPictureState(int channel, int state);
 
@@ -103,6 +112,8 @@ private:
   void admit(StudioConnection* connection);
   void answerHttp(QTcpSocket* socket, const QByteArray& method, const QUrl& target);
   void heard(StudioConnection* connection, const StudioConnection::Message& message);
+  void relay(StudioConnection* from, const QJsonObject& message);
+  void announcePeople();
 
   Options options_;
   StudioFront front_;
@@ -110,7 +121,13 @@ private:
   QList<StudioConnection*> connections_;
   QSet<const StudioConnection*> admitted_;
   QList<UploadReceiver::File> files_;
+  struct Posted {
+    QString name;
+    QByteArray data;
+  };
+  QHash<int, Posted> posted_;
   QTimer pinger_;
+  QElapsedTimer since_;  // the session's age, for "people"
   int nextPing_ = 1;
   bool playing_ = true;
   bool stalled_ = false;

@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
   }
   o.format = p.value(format);
   o.pingInterval = p.value(ping).toDouble();
+  o.people = true;  // a person trying the app sees the listener count
 
   TestStudio studio(o);
   if (!studio.start()) {
