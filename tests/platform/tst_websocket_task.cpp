@@ -2,6 +2,7 @@
 #include "platform/NetThread.h"
 #include "platform/WebSocketTask.h"
 
+#include <QTcpServer>
 #include <QThread>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -120,6 +121,7 @@ private slots:
   void goneOwnerGetsNothing();
   void droppedTaskClosesItsSocket();
   void refusedConnectionEnds();
+  void unansweredHandshakeTimesOut();
 };
 
 void TestWebSocketTask::bothWaysOnTheNetThread() {
@@ -179,6 +181,14 @@ void TestWebSocketTask::sendsBeforeOpenAreHeldInOrder() {
   }
   QTRY_COMPARE(seen->read([&] { return results->size(); }), qsizetype(21));
   QVERIFY(!results->contains(false));
+
+  // A message larger than the socket's buffers completes once it has gone out whole.
+  const QByteArray big(3 << 20, 'b');
+  task->sendBinary(big, sent);
+  QTRY_COMPARE(seen->read([&] { return results->size(); }), qsizetype(22));
+  QVERIFY(results->last());
+  QTRY_COMPARE(server.peers[0].messages.size(), qsizetype(22));
+  QCOMPARE(server.peers[0].messages.last().toByteArray(), big);
 }
 
 void TestWebSocketTask::closeCodeReachesServer_data() {
@@ -371,6 +381,25 @@ void TestWebSocketTask::refusedConnectionEnds() {
     QCOMPARE(seen->opened, 0);
     QVERIFY(seen->ends[0].error.has_value());
     QCOMPARE(seen->ends[0].closeCode, 0);
+  });
+}
+
+void TestWebSocketTask::unansweredHandshakeTimesOut() {
+  // A peer that takes the connection and never answers the handshake.
+  QTcpServer silent;
+  QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+  auto seen = std::make_shared<Seen>();
+  auto task = WebSocketTask::create(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws3/voice").arg(silent.serverPort())),
+                                    {.openTimeout = 0.3});
+  seen->task = task.get();
+  auto pinged = std::make_shared<std::atomic<int>>(-1);
+  task->ping([pinged](const WebSocketTask::Ptr&, std::optional<double> t) { *pinged = t.has_value(); });
+  task->resume(seen, recordInto(seen));
+  QTRY_COMPARE(seen->read([&] { return seen->ends.size(); }), qsizetype(1));
+  QCOMPARE(pinged->load(), 0);
+  seen->read([&] {
+    QCOMPARE(seen->opened, 0);
+    QCOMPARE(seen->ends[0].error, std::optional(QAbstractSocket::SocketTimeoutError));
   });
 }
 

@@ -178,6 +178,9 @@ void TestTestStudio::admission_data() {
       << int(A::password) << "v=1&pk=" + AccessCheck::hash("otherxsalt:", "s3cret pass")
       << QJsonObject{{"type", "password"}, {"wrong", true}};
   QTest::newRow("password, right one") << int(A::password) << right << QJsonObject{{"type", "hello"}};
+  QTest::newRow("meeting code's credential")
+      << int(A::password) << "v=1&pk=" + AccessCheck::hash(AccessCheck::kDefaultSalt, "abc123")
+      << QJsonObject{{"type", "hello"}};
 }
 
 void TestTestStudio::admission() {
@@ -187,6 +190,7 @@ void TestTestStudio::admission() {
   TestStudio::Options o;
   o.admission = TestStudio::Admission(admission);
   o.password = QStringLiteral("s3cret pass");
+  o.meetingCode = QStringLiteral("abc123");
   TestStudio studio(o);
   QVERIFY(studio.start());
   StudioClient client(sessionSocket(studio, query));

@@ -183,7 +183,10 @@ void TestStudio::admit(StudioConnection* c) {
       break;
     case Admission::password: {
       const QString pk = c->query().queryItemValue(QStringLiteral("pk"));
-      if (!pk.isEmpty() && pk == AccessCheck::hash(options_.salt, options_.password))
+      const bool byPassword = pk == AccessCheck::hash(options_.salt, options_.password);
+      const bool byMeeting =
+          !options_.meetingCode.isEmpty() && pk == AccessCheck::hash(options_.salt, options_.meetingCode);
+      if (!pk.isEmpty() && (byPassword || byMeeting))
         letIn(c);
       else
         c->send({{"type", "password"}, {"wrong", !pk.isEmpty()}});

@@ -35,6 +35,7 @@ public:
     QList<QHostAddress> addresses{QHostAddress(QHostAddress::LocalHost)};
     Admission admission = Admission::hello;
     QString password;                          // checked against "pk" with Admission::password
+    QString meetingCode;                       // its credential also passes that check (lower case)
     QByteArray salt = AccessCheck::kDefaultSalt;
     QJsonObject hello;                         // keys that replace or add to the default "hello"
     std::optional<AudioStream::Sound> sound = AudioStream::Sound::tone;  // none: no audio

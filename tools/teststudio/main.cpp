@@ -41,6 +41,10 @@ int main(int argc, char** argv) {
       "admission", "What a joining listener gets: hello, waiting, password, full, turnedaway or none.", "kind",
       "hello");
   const QCommandLineOption password("password", "Session password (implies --admission password).", "text");
+  const QCommandLineOption meeting("meeting",
+                                   "Meeting code (6-20 letters or digits) whose credential also admits "
+                                   "(implies --admission password).",
+                                   "code");
   const QCommandLineOption salt("salt", "Salt of the access credential (ten lower-case letters and a colon).",
                                 "salt", AccessCheck::kDefaultSalt);
   const QCommandLineOption hello("hello", "JSON object of keys added to the studio's \"hello\".", "json");
@@ -49,7 +53,7 @@ int main(int argc, char** argv) {
   const QCommandLineOption format("format", "Audio format until the listener chooses: f32, s24, s16 or aac.",
                                   "format", "s24");
   const QCommandLineOption ping("ping", "Seconds between the studio's pings (0: none).", "seconds", "2");
-  p.addOptions({port, name, code, second, admission, password, salt, hello, sound, format, ping});
+  p.addOptions({port, name, code, second, admission, password, meeting, salt, hello, sound, format, ping});
   p.process(app);
 
   TestStudio::Options o;
@@ -65,6 +69,10 @@ int main(int argc, char** argv) {
   o.admission = *a;
   if (p.isSet(password)) {
     o.password = p.value(password);
+    o.admission = TestStudio::Admission::password;
+  }
+  if (p.isSet(meeting)) {
+    o.meetingCode = p.value(meeting).toLower();
     o.admission = TestStudio::Admission::password;
   }
   o.salt = p.value(salt).toUtf8();
@@ -105,6 +113,7 @@ int main(int argc, char** argv) {
     out << "listening on " << studio.addresses()[i].toString() << ":" << studio.port() << Qt::endl;
   out << "studio name: " << o.name << Qt::endl;
   out << "session link: " << studio.sessionLink() << Qt::endl;
+  if (!o.meetingCode.isEmpty()) out << "meeting join text: " << o.name << "?m=" << o.meetingCode << Qt::endl;
   out << "status look-up: " << studio.listenRoot().toString() << "?status=1&u=" << o.name << Qt::endl;
   QObject::connect(&studio, &TestStudio::connectionOpened, &studio, [&out](StudioConnection* c) {
     out << "listener " << c->id() << " opened " << c->path() << "?" << c->query().toString() << Qt::endl;
