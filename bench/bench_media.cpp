@@ -12,6 +12,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 }
 
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -65,6 +66,7 @@ static void BM_Render240(benchmark::State& state) {
   Player player(false);
   PlayerOutput out;
   prime(player, out);
+  const auto begin = std::chrono::steady_clock::now();
   for (auto _ : state) {
     {
       std::lock_guard g(player.lock);
@@ -74,8 +76,8 @@ static void BM_Render240(benchmark::State& state) {
     player.render(kCall, out.buffers);
     benchmark::DoNotOptimize(out.l[0]);
   }
-  state.counters["period_pct"] = benchmark::Counter(
-      0.005 / 100, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
+  state.counters["period_pct"] = spent.count() / double(state.iterations()) / 0.005 * 100;
 }
 BENCHMARK(BM_Render240);
 

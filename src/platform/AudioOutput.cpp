@@ -55,6 +55,11 @@ void AudioOutput::setStoppedHandler(std::function<void()> handler) {
 
 bool AudioOutput::start(std::string* error) {
   if (!ensurePortAudio(error)) return false;
+  // A stream whose device went away cannot run again: open a new one.
+  if (stream && lost.exchange(false)) {
+    Pa_CloseStream(asStream(stream));
+    stream = nullptr;
+  }
   if (!stream) {
     const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
     if (device == paNoDevice) {
@@ -124,5 +129,7 @@ int AudioOutput::callback(const void*, void* output, unsigned long frames, const
 
 void AudioOutput::finished(void* self) {
   auto* me = static_cast<AudioOutput*>(self);
-  if (!me->stopping.load() && me->onStopped) me->onStopped();
+  if (me->stopping.load()) return;
+  me->lost.store(true);
+  if (me->onStopped) me->onStopped();
 }

@@ -27,8 +27,9 @@ public:
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
-  // Opens the stream when not yet open and starts it; on failure fills `error`
-  // and returns false (a later call tries again).
+  // Opens the stream when not yet open (or anew after it stopped by itself) and
+  // starts it; on failure fills `error` and returns false (a later call tries
+  // again).
   bool start(std::string* error);
   void stop();
   bool isRunning() const;
@@ -47,6 +48,7 @@ private:
   Render render;
   void* user;
   void* stream = nullptr;  // PaStream
-  std::atomic<bool> stopping{false};
+  std::atomic<bool> stopping{false};  // our own stop: not a loss
+  std::atomic<bool> lost{false};      // the stream stopped by itself
   std::function<void()> onStopped;
 };
