@@ -47,6 +47,12 @@ void NetThread::post(std::function<void()> work) {
 
 bool NetThread::isCurrent() { return QThread::currentThread() == net().thread; }
 
+void NetThread::sync() {
+  // A stopped thread runs nothing any more (and would never answer).
+  if (isCurrent() || !net().thread->isRunning()) return;
+  QMetaObject::invokeMethod(net().context, [] {}, Qt::BlockingQueuedConnection);
+}
+
 QNetworkAccessManager& NetThread::network() {
   Q_ASSERT(isCurrent());
   Net& n = net();

@@ -21,6 +21,11 @@ public:
 
   static bool isCurrent();
 
+  // Waits until the work running or posted on the net thread has finished. An
+  // owner that is going away calls it after dropping the token its callbacks
+  // hold, so no callback is still using it. Not from the net thread itself.
+  static void sync();
+
   // The shared access manager. Net thread only.
   static QNetworkAccessManager& network();
 };

@@ -33,6 +33,10 @@ class WebSocketTask;
 class Settings;
 class SecretStore;
 struct StatusReply;
+namespace StudioMessage {
+struct Hello;
+struct AB;
+}
 
 // The one observable model: everything the screens show of a session and
 // everything the session logic remembers between events. Views read its
@@ -126,6 +130,9 @@ public:
   using Peer = SessionPeer;
   using Float_ = SessionFloat;
   using SessionSocket = WebSocketTask;  // the main socket of a session
+
+  // Entries per row of the level history: about 1.9 s at 30 ticks a second.
+  static constexpr int kHistoryLength = 56;
 
   enum StateKind {
     Error = SessionState::error,
@@ -361,12 +368,22 @@ public:
 
   // ---- Relay connection (connection concern) ----
   void connect();
-  void received(const std::shared_ptr<SessionSocket>& task);  // the receive completion, net thread
+  // One completed receive of the session socket: a text, a binary frame, or the
+  // failure that ends the socket's receive loop.
+  struct Received {
+    enum Kind { textFrame, binaryFrame, failure } kind = failure;
+    QString text;
+    QByteArray data;
+  };
+  void received(const Received& result, const std::shared_ptr<SessionSocket>& task);  // net thread
   void connectionLost(const std::shared_ptr<SessionSocket>& task);
   void dropEndCheck(std::optional<double> droppedAt);
   void endIfDropTooLong();
   void leave();
   void openScreen(bool keepPictures);
+  // The socket address for `path` under the base: the scheme mapped, the query,
+  // "v=" and the tag, `extra`, then the credential.
+  QUrl socketAddress(const QString& path, const QString& tag, const QString& extra = {}) const;
 
   // ---- Session tick ----
   void tick();
@@ -380,8 +397,9 @@ public:
   void handle(const QString& text);
   void peerPicture(const QByteArray& frame);
   void markGotAudio();
-  void applyAB(const QJsonObject& ab);
+  void applyAB(const StudioMessage::AB& ab);
   void tapAB(bool b);
+  void hello(const StudioMessage::Hello& h);
 
   // ---- Chat, typing, reactions and listener count ----
   void sendChat(const QString& text);
@@ -503,6 +521,12 @@ private:
     emit(this->*changed)();
     return true;
   }
+
+  // The relay rotation after repeated failures: the relay host (or its alias)
+  // and the fallback take turns in `base`; other hosts stay.
+  void rotateRelay();
+  // The player's latency target for a latency choice, seconds.
+  static double latencyTarget(int latency);
 
   // Side effects of assignment, run on every assignment.
   void didSetLatency();

@@ -3,6 +3,9 @@
 #include "session/Session.h"
 
 #include "media/Player.h"
+#include "media/StudioVideo.h"
+#include "media/VoiceLink.h"
+#include "platform/NetThread.h"
 #include "platform/SecretStore.h"
 #include "platform/Settings.h"
 
@@ -16,9 +19,6 @@ constexpr std::array<double, 4> kLatencyTargets{0.004, 0.004, 0.01, 0.03};
 
 // Dropouts right after the studio's transport starts or stops are not counted.
 constexpr double kQuietAfterTransport = 3.0;
-
-// Entries per row of the level history.
-constexpr int kHistoryLength = 56;
 
 const QString kName = QStringLiteral("name");
 const QString kMono = QStringLiteral("mono");
@@ -40,7 +40,9 @@ Session::Session(const Endpoints& endpoints, std::shared_ptr<Settings> settings,
       peersModel_(new KeyedList<Peer>(this)),
       messagesModel_(new KeyedList<Msg>(this)),
       floatsModel_(new KeyedList<Float_>(this)),
-      player_(std::make_unique<Player>()) {
+      player_(std::make_unique<Player>()),
+      voiceLink_(std::make_shared<VoiceLink>()),
+      video_(std::make_shared<StudioVideo>()) {
   lastAudio = Clock::now();
   mono_ = settings_->boolean(kMono, false);
   name_ = settings_->string(kName);
@@ -49,7 +51,12 @@ Session::Session(const Endpoints& endpoints, std::shared_ptr<Settings> settings,
   setQuality(startQuality(*settings_));
 }
 
-Session::~Session() = default;
+Session::~Session() {
+  // The net thread's callbacks use this object (the receive loop feeds the
+  // player): stop new ones, then wait for one that may be running.
+  alive_.reset();
+  NetThread::sync();
+}
 
 // The listener's own last pick wins; an older "quality" of "f32" is read as "s24"
 // (a "qualityPick" of "f32" is the listener's explicit choice and stays).
@@ -74,11 +81,13 @@ void Session::setLatency(int v) {
   didSetLatency();
 }
 
-void Session::didSetLatency() {
+double Session::latencyTarget(int latency) {
   // Only the join and the picker write it, with 0…3; anything else keeps Auto's target.
-  const bool known = latency_ >= 0 && latency_ < int(kLatencyTargets.size());
-  player_->baseTarget = kLatencyTargets[known ? size_t(latency_) : 0];
+  const bool known = latency >= 0 && latency < int(kLatencyTargets.size());
+  return kLatencyTargets[known ? size_t(latency) : 0];
 }
+
+void Session::didSetLatency() { player_->baseTarget = latencyTarget(latency_); }
 
 void Session::setQuality(const QString& v) {
   assign(quality_, v, &Session::qualityChanged);

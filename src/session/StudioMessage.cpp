@@ -67,11 +67,22 @@ namespace {
 
 using namespace JsonRead;
 
+// Sample rates a player can play; any other "rate" counts as absent, so a zero,
+// negative or absurd value never reaches the player or the delay arithmetic.
+constexpr qint64 kMinRate = 8000;
+constexpr qint64 kMaxRate = 192000;
+// The longest a session is taken to have run, in seconds (a year); a "since"
+// outside 0 to this, or not finite, counts as absent, so the session clock never
+// starts in the future or before any session could have begun.
+constexpr double kMaxSince = 366.0 * 24 * 3600;
+
 bool fromStudio(const QJsonObject& o) { return string(o, QStringLiteral("from")) == QStringLiteral("studio"); }
 
 Hello readHello(const QJsonObject& o) {
   Hello h;
-  h.rate = integer(o, QStringLiteral("rate")).value_or(h.rate);
+  if (const auto rate = integer(o, QStringLiteral("rate")); rate && *rate >= kMinRate && *rate <= kMaxRate) {
+    h.rate = *rate;
+  }
   h.aac = boolean(o, QStringLiteral("aac")).value_or(false);
   h.talk = boolean(o, QStringLiteral("talk")).value_or(false);
   h.vopus = boolean(o, QStringLiteral("vopus")).value_or(false);
@@ -140,7 +151,9 @@ std::optional<Message> read(const QByteArray& utf8) {
                  string(o, QStringLiteral("name")).value_or(QString())};
   }
   if (t == QLatin1String("people")) {
-    return People{number(o, QStringLiteral("since")), integer(o, QStringLiteral("count")).value_or(0)};
+    std::optional<double> since = number(o, QStringLiteral("since"));
+    if (since && !(std::isfinite(*since) && *since >= 0 && *since <= kMaxSince)) since.reset();
+    return People{since, integer(o, QStringLiteral("count")).value_or(0)};
   }
   if (t == QLatin1String("ab")) return readAB(o);
   if (t == QLatin1String("ping")) {

@@ -100,6 +100,17 @@ void SessionWireTest::readingRule_data() {
   // "hello".
   QTest::newRow("hello bare") << QByteArray(R"({"type":"hello"})") << helloDefaults;
   QTest::newRow("hello rate string") << QByteArray(R"({"type":"hello","rate":"44100"})") << helloDefaults;
+  QTest::newRow("hello rate zero") << QByteArray(R"({"type":"hello","rate":0})") << helloDefaults;
+  QTest::newRow("hello rate negative") << QByteArray(R"({"type":"hello","rate":-48000})") << helloDefaults;
+  QTest::newRow("hello rate absurd") << QByteArray(R"({"type":"hello","rate":1000000000})") << helloDefaults;
+  QTest::newRow("hello rate just below") << QByteArray(R"({"type":"hello","rate":7999})") << helloDefaults;
+  QTest::newRow("hello rate just above") << QByteArray(R"({"type":"hello","rate":192001})") << helloDefaults;
+  QTest::newRow("hello rate lowest")
+      << QByteArray(R"({"type":"hello","rate":8000})")
+      << "hello rate=8000 aac=0 talk=0 vopus=0 vconn=0 vpause=0 screen=0 cam=1 scam=- shot=- you=-";
+  QTest::newRow("hello rate highest")
+      << QByteArray(R"({"type":"hello","rate":192000})")
+      << "hello rate=192000 aac=0 talk=0 vopus=0 vconn=0 vpause=0 screen=0 cam=1 scam=- shot=- you=-";
   QTest::newRow("hello rate fraction") << QByteArray(R"({"type":"hello","rate":44100.5})") << helloDefaults;
   QTest::newRow("hello rate integral double")
       << QByteArray(R"({"type":"hello","rate":44100.0})")
@@ -139,6 +150,12 @@ void SessionWireTest::readingRule_data() {
   QTest::newRow("react default") << QByteArray(R"({"type":"react"})") << "react e=👍 name=";
   QTest::newRow("react") << QByteArray(R"({"type":"react","e":"🔥","name":"Bo"})") << "react e=🔥 name=Bo";
   QTest::newRow("people") << QByteArray(R"({"type":"people","since":12.5,"count":3})") << "people since=12.5 count=3";
+  QTest::newRow("people since zero") << QByteArray(R"({"type":"people","since":0,"count":1})")
+                                    << "people since=0 count=1";
+  QTest::newRow("people since negative") << QByteArray(R"({"type":"people","since":-5,"count":1})")
+                                        << "people since=- count=1";
+  QTest::newRow("people since absurd") << QByteArray(R"({"type":"people","since":1e300,"count":1})")
+                                      << "people since=- count=1";
   QTest::newRow("people no since") << QByteArray(R"({"type":"people","since":"x","count":2.5})")
                                    << "people since=- count=0";
   // Controls.

@@ -21,9 +21,17 @@ QString noLive(const QString& name) {
 // A look-up without an answer gives up this soon, so the silent studio is quick.
 constexpr double kShortLookup = 0.5;
 
+// The studio admits no one unless told: these tests stop at the connection, and a
+// "hello" would start playback on the shared sound device.
+TestStudio::Options silentStudio() {
+  TestStudio::Options o;
+  o.admission = TestStudio::Admission::none;
+  return o;
+}
+
 struct StudioFixture : SessionFixture {
   TestStudio studio;
-  explicit StudioFixture(TestStudio::Options options = {}) : studio(std::move(options)) {
+  explicit StudioFixture(TestStudio::Options options = silentStudio()) : studio(std::move(options)) {
     QVERIFY(studio.start());
     endpoints.statusRoot = studio.listenRoot();
     endpoints.lookupTimeout = kShortLookup;

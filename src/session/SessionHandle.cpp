@@ -1,0 +1,176 @@
+// What the session does with the studio's messages: admission, "hello", the
+// control messages, the keep-alive, the A/B state, other listeners' pictures and
+// the first audio. Main thread, and only for the current socket.
+#include "session/Session.h"
+
+#include "media/Player.h"
+#include "media/StudioVideo.h"
+#include "media/VoiceLink.h"
+#include "platform/Form.h"
+#include "platform/SecretStore.h"
+#include "platform/Settings.h"
+#include "session/Frames.h"
+#include "session/ListenerMessage.h"
+#include "session/StudioMessage.h"
+
+namespace {
+
+// After a "hello" or an A/B switch, dropouts are not counted for this long.
+constexpr double kQuietAfterSwitch = 3.0;
+// The listener's own A/B pick outweighs the studio's differing echo this long.
+constexpr double kOwnPickWins = 3.0;
+
+const QString kHadPics = QStringLiteral("hadPics");
+const QString kStudioName = QStringLiteral("Studio");
+const QString kListener = QStringLiteral("Listener");
+
+template <class... F>
+struct Visit : F... {
+  using F::operator()...;
+};
+template <class... F>
+Visit(F...) -> Visit<F...>;
+
+}  // namespace
+
+void Session::handle(const QString& text) {
+  const std::optional<StudioMessage::Message> message = StudioMessage::read(text);
+  if (!message) return;
+  using namespace StudioMessage;
+  std::visit(Visit{
+                 [this](const Waiting&) {
+                   setGate(Gate{Gate::waiting});
+                   sendName();
+                 },
+                 [this](const TurnedAway&) { setGate(Gate{Gate::turnedAway}); },
+                 [this](const Full&) { setGate(Gate{Gate::full}); },
+                 [this](const Password& p) {
+                   if (p.wrong) secrets_->remove(pkKey());
+                   setGate(Gate{Gate::password, p.wrong});
+                 },
+                 [this](const Hello& h) { hello(h); },
+                 [this](const View& v) {
+                   if (v.show && screenOK_) setVideoOpen(true);
+                 },
+                 [this](const Muted& m) {
+                   setHostMuted(m.on);
+                   if (hostMuted_) setTalk(false);
+                 },
+                 [this](const Started& s) {
+                   setStarted(s.on);
+                   if (started_) {
+                     autoTalk();
+                   } else if (talking_) {
+                     setTalk(false);
+                   }
+                 },
+                 [this](const AB& ab) {
+                   applyAB(ab);
+                   quietUntil = Clock::now() + kQuietAfterSwitch;
+                 },
+                 [this](const Ping& p) { send(ListenerMessage::ping(p.t)); },
+                 // Chat, typing, reactions and the listener count are their own concern.
+                 [](const auto&) {},
+             },
+             *message);
+}
+
+void Session::hello(const StudioMessage::Hello& h) {
+  setGate(std::nullopt);
+  fails = 0;
+  setEverLive(true);
+  dropAt.reset();
+  const double offered = double(h.rate);  // already within the rates a player can play
+
+  setAacOK(h.aac);
+  setTalkOK(h.talk);
+  vopus = h.vopus;
+  vconn = h.vconn;
+  vpause = h.vpause;
+  applyPause();
+
+  if (h.scam) video_->setCameraOff(!*h.scam);
+  if (h.shot == false) video_->setScreen({});
+  if (!h.screen) {
+    video_->setCamera({});
+    video_->setScreen({});
+  }
+  setCamAllowed(h.cam);
+  if (!camAllowed_ && camOn_) setCam(false);
+  if (!talkOK_ && talking_) setTalk(false);
+
+  send(ListenerMessage::client(isMac()));
+  if (h.you) myId = *h.you;
+
+  if (vconn) {
+    if (talking_) openVoiceLink();
+  } else {
+    voiceLink_->stop();
+  }
+
+  // Pictures: open them on the first offer of this join or a new one, close
+  // them when no longer offered, and on a repeated offer renew the socket
+  // without blanking what shows.
+  const bool before = screenOK_;
+  setScreenOK(h.screen);
+  if (screenOK_ && (!before || !helloed_)) {
+    setVideoOpen(true);
+  } else if (!screenOK_ && videoOpen_) {
+    setVideoOpen(false);
+  }
+  if (before && screenOK_ && videoOpen_) openScreen(true);
+  settings_->setBool(kHadPics, screenOK_);
+  setHelloed(true);
+
+  sendName();
+  if (studio_.isEmpty()) setStudio(kStudioName);
+  if (h.ab) applyAB(*h.ab);
+
+  // Restarting discards what the ring holds: only for a new rate or a new start.
+  if (offered != double(rate_) || state_.kind != State::live) {
+    setRate(int(offered));
+    player_->start(offered);
+  }
+  player_->baseTarget = latencyTarget(latency_);
+  setState({State::live});
+  autoTalk();
+  if (talkBack) {
+    talkBack = false;
+    if (talkOK_ && !hostMuted_ && !talking_) setTalk(true);
+  }
+  sendFormat();
+  quietUntil = Clock::now() + kQuietAfterSwitch;
+  dropTimes.clear();
+}
+
+void Session::applyAB(const StudioMessage::AB& ab) {
+  setAbOn(ab.ready);
+  setAbClient(ab.client);
+  setAbName(ab.name);
+  setAbAName(ab.aname);
+  // Within a moment of the listener's own pick, a differing studio value is an
+  // echo of an older state and must not flip the control back.
+  if (Clock::now() - abTapped > kOwnPickWins) setAbB(ab.b);
+}
+
+void Session::tapAB(bool b) {
+  setAbB(b);
+  abTapped = Clock::now();
+  send(ListenerMessage::ab(b));
+}
+
+void Session::peerPicture(const QByteArray& frame) {
+  const std::optional<Frames::PeerPicture> p = Frames::parsePeerPicture(frame);
+  if (!p || p->id == myId) return;  // too short, or the listener's own picture
+  QMap<quint32, Peer> peers = peers_;
+  if (p->jpeg.isEmpty()) {
+    peers.remove(p->id);
+  } else {
+    const QImage image = QImage::fromData(p->jpeg);
+    if (image.isNull()) return;
+    peers.insert(p->id, Peer{p->id, p->name.isEmpty() ? kListener : p->name, image, Clock::now()});
+  }
+  setPeers(peers);
+}
+
+void Session::markGotAudio() { setGotAudio(true); }
