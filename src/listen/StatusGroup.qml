@@ -1,6 +1,6 @@
 import QtQuick
 import Corvintale.Design
-import Corvintale.Listen
+
 import "ListenText.js" as ListenText
 
 // The status group: what is happening in one sentence, the session's action row,
@@ -11,8 +11,8 @@ Column {
     required property QtObject session
 
     readonly property string statusText: ListenText.statusText(session, {
-        Error: SessionState.Error, Finding: SessionState.Finding,
-        Connecting: SessionState.Connecting, Offline: SessionState.Offline })
+        Error: Session.Error, Finding: Session.Finding,
+        Connecting: Session.Connecting, Offline: Session.Offline })
 
     width: parent ? parent.width : implicitWidth
 

@@ -1,6 +1,6 @@
 import QtQuick
 import Corvintale.Design
-import Corvintale.Listen
+
 
 // The LIVE / STANDBY / OFFLINE marker for a session state.
 Row {
@@ -8,9 +8,9 @@ Row {
     required property QtObject session
     required property int state
 
-    readonly property bool lit: state === SessionState.Live && session.started
-    readonly property string caption: state === SessionState.Live ? (session.started ? "LIVE" : "STANDBY")
-                                    : state === SessionState.Offline ? "OFFLINE" : "\u2026"
+    readonly property bool lit: state === Session.Live && session.started
+    readonly property string caption: state === Session.Live ? (session.started ? "LIVE" : "STANDBY")
+                                    : state === Session.Offline ? "OFFLINE" : "\u2026"
     readonly property color ink: Qt.rgba(1, 1, 1, lit ? 0.92 : 0.6)
 
     spacing: 6

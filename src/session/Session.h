@@ -100,8 +100,7 @@ class Session final : public QObject {
   Q_PROPERTY(bool talking READ talking WRITE setTalking NOTIFY talkingChanged)
   Q_PROPERTY(bool screenOK READ screenOK WRITE setScreenOK NOTIFY screenOKChanged)
   Q_PROPERTY(bool helloed READ helloed WRITE setHelloed NOTIFY helloedChanged)
-  // Views assign it once its side effect (didSetVideoOpen) is defined: then WRITE setVideoOpen.
-  Q_PROPERTY(bool videoOpen READ videoOpen NOTIFY videoOpenChanged)
+  Q_PROPERTY(bool videoOpen READ videoOpen WRITE setVideoOpen NOTIFY videoOpenChanged)
   Q_PROPERTY(bool camOn READ camOn WRITE setCamOn NOTIFY camOnChanged)
   Q_PROPERTY(bool camStarting READ camStarting WRITE setCamStarting NOTIFY camStartingChanged)
   Q_PROPERTY(bool camAllowed READ camAllowed WRITE setCamAllowed NOTIFY camAllowedChanged)
@@ -379,7 +378,7 @@ public:
   void connectionLost(const std::shared_ptr<SessionSocket>& task);
   void dropEndCheck(std::optional<double> droppedAt);
   void endIfDropTooLong();
-  void leave();
+  Q_INVOKABLE void leave();
   void openScreen(bool keepPictures);
   // The socket address for `path` under the base: the scheme mapped, the query,
   // "v=" and the tag, `extra`, then the credential.
@@ -398,7 +397,7 @@ public:
   void peerPicture(const QByteArray& frame);
   void markGotAudio();
   void applyAB(const StudioMessage::AB& ab);
-  void tapAB(bool b);
+  Q_INVOKABLE void tapAB(bool b);
   void hello(const StudioMessage::Hello& h);
 
   // ---- Chat, typing, reactions and listener count ----
@@ -412,7 +411,7 @@ public:
   void settleListeners(int count);
 
   // ---- Talk-back ----
-  void setTalk(bool on);
+  Q_INVOKABLE void setTalk(bool on);
   void autoTalk();
   void openVoiceLink();
   void micPermission(bool granted);

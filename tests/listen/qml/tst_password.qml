@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Corvintale.Design
 import Corvintale.Listen
 
 // The password alert: presented a moment after the studio asks, only if it still
@@ -119,13 +120,13 @@ Item {
         }
 
         function test_leaveLeaves() {
-            driver.setState(SessionState.Connecting)
+            driver.setState(Session.Connecting)
             driver.setGate("password", false)
             settle()
             tryVerify(alertShown)
             mouseClick(findChild(view(), "passwordLeave"))
             compare(view().askPw, false)
-            compare(driver.session.state, SessionState.Idle)
+            compare(driver.session.state, Session.Idle)
         }
     }
 }

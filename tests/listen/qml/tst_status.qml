@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Corvintale.Design
 import Corvintale.Listen
 
 // The status line and the pill: which sentence and which marker each session
@@ -46,7 +47,7 @@ Item {
         }
 
         function test_sentence_data() {
-            const S = SessionState
+            const S = Session
             return [
                 { tag: "password", state: S.Connecting, gate: "password", text: "This session has a password." },
                 { tag: "wrong password", state: S.Connecting, gate: "password", wrong: true, text: "That password didn't work." },
@@ -86,7 +87,7 @@ Item {
         }
 
         function test_pill_data() {
-            const S = SessionState
+            const S = Session
             return [
                 { tag: "live", state: S.Live, started: true, caption: "LIVE", lit: true },
                 { tag: "standby", state: S.Live, started: false, caption: "STANDBY", lit: false },
