@@ -63,7 +63,9 @@ Item {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
-                height: parent.height - bottomBar.height
+                anchors.bottom: parent.bottom
+                // The rows scroll on under the bottom row, and the last one stops above it.
+                bottomMargin: bottomBar.height
                 clip: true
                 contentWidth: width
                 contentHeight: stack.height + 12

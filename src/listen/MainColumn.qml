@@ -37,7 +37,9 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        height: column.available
+        anchors.bottom: parent.bottom
+        // The rows scroll on under the bottom row, and the last one stops above it.
+        bottomMargin: column.bottomRow ? bottomBar.height : 0
         clip: true
         contentWidth: width
         contentHeight: inner.height
