@@ -1,6 +1,6 @@
 import QtQuick
 import Corvintale.Design
-import Corvintale.Listen
+import Corvintale.Listen as Listen
 import "ListenSizes.js" as Sizes
 
 // The listening screen, shown while the session is offline, connecting or live. It
@@ -25,7 +25,7 @@ Item {
     readonly property bool picturesActive: session.screenOK || session.videoOpen || session.camOn
                                           || session.peers.count > 0
     // The studio offered pictures last time: keep room for them until its "hello".
-    readonly property bool picturesReserved: !session.helloed && ListenSettings.hadPics(session)
+    readonly property bool picturesReserved: !session.helloed && Listen.ListenSettings.hadPics(session)
 
     // After a password request the alert waits this long, and shows only if the
     // studio still asks then: a "hello" right behind the request never shows it.
