@@ -182,6 +182,20 @@ Item {
             s.talking = true
             compare(button.visible, true)
             compare(button.Accessible.name, "Microphone on. Tap to mute.")
+            mouseClick(button)
+            compare(s.talking, false, "the button turns talking off")
+            compare(button.visible, false)
+        }
+
+        function test_watchOpensThePictures() {
+            const v = screen(1000, 680)
+            const s = driver.session
+            s.screenOK = true
+            const watch = findChild(findChild(layoutItem(v), "picturesPlaceholder"), "watch")
+            mouseClick(watch)
+            compare(s.videoOpen, true)
+            const area = findChild(layoutItem(v), "picturesArea")
+            compare(area.visible, true, "the picture column takes the placeholder's place")
         }
 
         function test_fullPictureWriteIsDeferred_data() {
