@@ -52,10 +52,13 @@ void StudioVideo::connect(const QUrl& address, bool keepPictures) {
   WebSocketTask::Handlers handlers;
   // Tile and state messages are not drawn yet; a failure reconnects.
   std::weak_ptr<int> alive = alive_;
+  // The delayed reconnect names the socket weakly: it must not keep it open.
   handlers.ended = [this, alive](const WebSocketTask::Ptr& task, const WebSocketTask::End&) {
-    onMain(QCoreApplication::instance(), [this, alive, task] {
-      after(QCoreApplication::instance(), kReconnectDelay, [this, alive, task] {
-        if (alive.lock()) reconnect(task);
+    const std::weak_ptr<WebSocketTask> failed = task;
+    onMain(QCoreApplication::instance(), [this, alive, failed] {
+      after(QCoreApplication::instance(), kReconnectDelay, [this, alive, failed] {
+        const auto t = failed.lock();
+        if (t && alive.lock()) reconnect(t);
       });
     });
   };

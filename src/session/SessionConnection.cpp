@@ -95,7 +95,7 @@ void Session::connect() {
 // Net thread, one completion at a time, only while this session exists (the
 // socket layer holds its token for the call).
 void Session::received(const Received& result, const std::shared_ptr<SessionSocket>& task) {
-  if (ws() != task) return;  // a replaced or forgotten socket's loop ends here
+  if (!task || ws() != task) return;  // a replaced or forgotten socket's loop ends here
   const std::weak_ptr<int> alive = alive_;
   // Work for the main thread names the socket weakly: it only has to tell
   // whether that socket is still the current one, and must not keep it open.

@@ -45,6 +45,7 @@ private slots:
   void pingEchoed_data();
   void pingEchoed();
   void staleSocketChangesNothing();
+  void pictures();
 };
 
 void SessionE2E::joinPlaysAndLeaves() {
@@ -62,8 +63,9 @@ void SessionE2E::joinPlaysAndLeaves() {
   StudioConnection* c = f.studio.latest();
   QCOMPARE(c->path(), QString("/ws3"));
   QCOMPARE(c->query().queryItemValue("v"), s.mainV);
-  QTRY_COMPARE(c->format(), QString("s24"));
   QTRY_COMPARE(c->texts("client").size(), 1);
+  QTRY_COMPARE(c->texts("format").size(), 2);  // on connecting, and the last answer to "hello"
+  QCOMPARE(c->format(), QString("s24"));
   QCOMPARE(c->texts("client").first().value("app").toString(), QString("mac"));
   QCOMPARE(s.myId, quint32(c->id()));
   QCOMPARE(s.studio(), QString("Studio"));
@@ -346,6 +348,44 @@ void SessionE2E::staleSocketChangesNothing() {
   QCOMPARE(s.fails, 0);
   QCOMPARE(f.studio.connections().size(), 2);
   QCOMPARE(s.peers().size(), 1);
+  s.leave();
+}
+
+// "hello" with pictures opens the pictures socket; a repeated offer renews it,
+// each assignment of `videoOpen` true opens a new one, false closes it, and a
+// "hello" without pictures closes them; "hadPics" follows the offer.
+void SessionE2E::pictures() {
+  TestStudio::Options o;
+  o.hello = {{"screen", true}};
+  SessionStudio f(o);
+  Session& s = *f.session;
+  f.join();
+  QTRY_COMPARE(s.state().kind, Session::State::live);
+  const auto pictures = [&] { return f.studio.connections(StudioConnection::Kind::pictures); };
+  QTRY_COMPARE(pictures().size(), 1);
+  QVERIFY(s.videoOpen());
+  QCOMPARE(f.stored().boolean("hadPics", false), true);
+  StudioConnection* first = pictures().first();
+  QCOMPARE(first->path(), QString("/ws3/screen"));
+  QCOMPARE(first->query().queryItemValue("lo"), QString("1"));
+  QVERIFY(first->query().queryItemValue("v") != s.mainV);
+
+  s.setVideoOpen(true);
+  QTRY_COMPARE(pictures().size(), 2);
+  QTRY_VERIFY(!first->isOpen());
+  QCOMPARE(first->closeCode(), 1001);
+
+  StudioConnection* c = f.studio.latest();
+  c->send(f.studio.hello(c));  // the same offer again: renewed
+  QTRY_COMPARE(pictures().size(), 3);
+
+  QJsonObject none = f.studio.hello(c);
+  none["screen"] = false;
+  c->send(none);
+  QTRY_VERIFY(!pictures().last()->isOpen());
+  QVERIFY(!s.videoOpen());
+  QCOMPARE(f.stored().boolean("hadPics", true), false);
+  QCOMPARE(pictures().size(), 3);
   s.leave();
 }
 

@@ -67,6 +67,8 @@ private slots:
   void dropouts_data();
   void dropouts();
   void unstableWindow();
+  void relookup_data();
+  void relookup();
 };
 
 void SessionTickTest::levels_data() {
@@ -257,6 +259,40 @@ void SessionTickTest::unstableWindow() {
   Clock::advance(0.002);
   t.tick({.playing = true});
   QVERIFY(!t.s->unstable());
+}
+
+void SessionTickTest::relookup_data() {
+  QTest::addColumn<int>("state");
+  QTest::addColumn<bool>("everLive");
+  QTest::addColumn<QString>("statusName");
+  QTest::addColumn<double>("sinceLookup");
+  QTest::addColumn<bool>("looksUp");
+  const int connecting = Session::State::connecting;
+  QTest::newRow("reconnecting by name") << connecting << true << "owl" << 15.5 << true;
+  QTest::newRow("within 15 s of the last") << connecting << true << "owl" << 14.5 << false;
+  QTest::newRow("never live") << connecting << false << "owl" << 15.5 << false;
+  QTest::newRow("joined by link") << connecting << true << "" << 15.5 << false;
+  QTest::newRow("offline") << int(Session::State::offline) << true << "owl" << 15.5 << false;
+}
+
+// While a session joined by name reconnects, the studio's status is asked again
+// at most once in 15 s.
+void SessionTickTest::relookup() {
+  QFETCH(int, state);
+  QFETCH(bool, everLive);
+  QFETCH(QString, statusName);
+  QFETCH(double, sinceLookup);
+  QFETCH(bool, looksUp);
+  Clock::useVirtual(kStart);
+  SessionFixture f;
+  f.endpoints.statusRoot = QUrl("http://127.0.0.1:9/");  // nothing answers; the answer is not what is tested
+  const auto s = f.make();
+  s->setState({Session::State::Kind(state)});
+  s->setEverLive(everLive);
+  s->setStatusName(statusName);
+  s->lastLookup = kStart - sinceLookup;
+  s->tick();
+  QCOMPARE(s->lastLookup == kStart, looksUp);
 }
 
 QTEST_GUILESS_MAIN(SessionTickTest)

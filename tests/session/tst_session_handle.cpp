@@ -1,0 +1,152 @@
+// The studio's messages as the session handles them, without a socket: the
+// admission gates, the control messages, the A/B guard of the listener's own
+// pick, and other listeners' pictures.
+#include "SessionFixture.h"
+
+#include "PeerPicture.h"
+#include "platform/Clock.h"
+
+#include <QtTest>
+
+class SessionHandleTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void cleanup() { Clock::useReal(); }
+  void admission_data();
+  void admission();
+  void wrongPasswordForgetsCredential();
+  void controls_data();
+  void controls();
+  void abGuard_data();
+  void abGuard();
+  void peerPictures_data();
+  void peerPictures();
+};
+
+void SessionHandleTest::admission_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QVariantMap>("gate");
+  QTest::newRow("waiting") << R"({"type":"waiting"})" << QVariantMap{{"kind", "waiting"}, {"wrong", false}};
+  QTest::newRow("turned away") << R"({"type":"turnedaway"})" << QVariantMap{{"kind", "turnedAway"}, {"wrong", false}};
+  QTest::newRow("full") << R"({"type":"full"})" << QVariantMap{{"kind", "full"}, {"wrong", false}};
+  QTest::newRow("password") << R"({"type":"password"})" << QVariantMap{{"kind", "password"}, {"wrong", false}};
+  QTest::newRow("password wrong") << R"({"type":"password","wrong":true})"
+                                  << QVariantMap{{"kind", "password"}, {"wrong", true}};
+  QTest::newRow("wrong not a Bool") << R"({"type":"password","wrong":1})"
+                                    << QVariantMap{{"kind", "password"}, {"wrong", false}};
+  QTest::newRow("unknown type") << R"({"type":"gate"})" << QVariantMap{};
+  QTest::newRow("type not a string") << R"({"type":1})" << QVariantMap{};
+  QTest::newRow("not JSON") << "waiting" << QVariantMap{};
+}
+
+void SessionHandleTest::admission() {
+  QFETCH(QString, text);
+  QFETCH(QVariantMap, gate);
+  SessionFixture f;
+  const auto s = f.make();
+  s->handle(text);
+  QCOMPARE(s->gateMap(), gate);
+}
+
+// Twice in a row: the credential is gone (already the second time) and the gate
+// stays at a wrong password.
+void SessionHandleTest::wrongPasswordForgetsCredential() {
+  SessionFixture f;
+  const auto s = f.make();
+  s->base = QUrl("http://127.0.0.1:1/s/X/");
+  f.secrets->write(s->pkKey(), "hash");
+  QCOMPARE(s->pkParam(), QString("&pk=hash"));
+  s->handle(R"({"type":"password","wrong":true})");
+  QCOMPARE(s->pkParam(), QString());
+  s->handle(R"({"type":"password","wrong":true})");
+  QCOMPARE(s->gateMap(), (QVariantMap{{"kind", "password"}, {"wrong", true}}));
+}
+
+void SessionHandleTest::controls_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("hostMuted");
+  QTest::addColumn<bool>("started");
+  QTest::addColumn<bool>("videoOpen");
+  QTest::newRow("muted") << R"({"type":"muted","on":true})" << true << true << false;
+  QTest::newRow("muted without on") << R"({"type":"muted"})" << false << true << false;
+  QTest::newRow("stopped") << R"({"type":"started","on":false})" << false << false << false;
+  QTest::newRow("started without on") << R"({"type":"started"})" << false << true << false;
+  QTest::newRow("view before pictures were offered") << R"({"type":"view","show":true})" << false << true << false;
+}
+
+void SessionHandleTest::controls() {
+  QFETCH(QString, text);
+  QFETCH(bool, hostMuted);
+  QFETCH(bool, started);
+  QFETCH(bool, videoOpen);
+  SessionFixture f;
+  const auto s = f.make();
+  if (text.contains("started")) s->setStarted(!started);  // so the message has to change it
+  s->handle(text);
+  QCOMPARE(s->hostMuted(), hostMuted);
+  QCOMPARE(s->started(), started);
+  QCOMPARE(s->videoOpen(), videoOpen);
+  QVERIFY(!s->talking());
+}
+
+void SessionHandleTest::abGuard_data() {
+  QTest::addColumn<double>("after");  // seconds after the listener picked B
+  QTest::addColumn<bool>("studioB");
+  QTest::addColumn<bool>("shownB");
+  QTest::newRow("differing echo 2 s later is ignored") << 2.0 << false << true;
+  QTest::newRow("differing value 4 s later wins") << 4.0 << false << false;
+  QTest::newRow("agreeing echo 1 s later") << 1.0 << true << true;
+}
+
+void SessionHandleTest::abGuard() {
+  QFETCH(double, after);
+  QFETCH(bool, studioB);
+  QFETCH(bool, shownB);
+  Clock::useVirtual();
+  SessionFixture f;
+  const auto s = f.make();
+  s->tapAB(true);
+  QVERIFY(s->abB());
+  Clock::advance(after);
+  s->handle(QString(R"({"type":"ab","ready":true,"client":true,"name":"Ref","aname":"Mix","b":%1})")
+                .arg(studioB ? "true" : "false"));
+  QCOMPARE(s->abB(), shownB);
+  QVERIFY(s->abOn());
+  QVERIFY(s->abClient());
+  QCOMPARE(s->abName(), QString("Ref"));
+  QCOMPARE(s->abAName(), QString("Mix"));
+  QCOMPARE(s->quietUntil, Clock::now() + 3);  // dropouts right after a switch don't count
+}
+
+void SessionHandleTest::peerPictures_data() {
+  QTest::addColumn<QByteArray>("frame");
+  QTest::addColumn<QString>("shown");  // "id:name" of the peers afterwards
+  const QByteArray jpeg = PeerPicture::testJpeg(Qt::red);
+  QTest::newRow("a picture") << PeerPicture::frame(9, "Bo", jpeg) << "7:Al 9:Bo";
+  QTest::newRow("a new picture replaces") << PeerPicture::frame(7, "Al2", jpeg) << "7:Al2";
+  QTest::newRow("empty name") << PeerPicture::frame(9, "", jpeg) << "7:Al 9:Listener";
+  QTest::newRow("the listener's own") << PeerPicture::frame(3, "Me", jpeg) << "7:Al";
+  QTest::newRow("no picture removes") << PeerPicture::frame(7, "Al", {}) << "";
+  QTest::newRow("not a picture") << PeerPicture::frame(9, "Bo", "garbage") << "7:Al";
+  QTest::newRow("shorter than its name") << PeerPicture::frame(9, "Bo", {}).left(10) << "7:Al";
+}
+
+void SessionHandleTest::peerPictures() {
+  QFETCH(QByteArray, frame);
+  QFETCH(QString, shown);
+  SessionFixture f;
+  const auto s = f.make();
+  s->myId = 3;
+  s->peerPicture(PeerPicture::frame(7, "Al", PeerPicture::testJpeg(Qt::blue)));
+  s->peerPicture(frame);
+  QStringList peers;
+  for (const Session::Peer& p : s->peers()) {
+    QVERIFY(!p.image.isNull());
+    peers << QString("%1:%2").arg(p.id).arg(p.name);
+  }
+  QCOMPARE(peers.join(' '), shown);
+}
+
+QTEST_GUILESS_MAIN(SessionHandleTest)
+#include "tst_session_handle.moc"
