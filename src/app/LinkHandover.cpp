@@ -76,6 +76,8 @@ void LinkHandover::accept()
         return;
       }
       const QString text = QString::fromUtf8(buffer->left(end)).trimmed();
+      // One line per launch: whatever follows it is not read.
+      disconnect(guard, &QLocalSocket::readyRead, this, nullptr);
       guard->write(kTaken);
       guard->disconnectFromServer();
       std::optional<QString> link;

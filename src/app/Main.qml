@@ -46,6 +46,33 @@ ApplicationWindow {
 
     menuBar: MenuBar {
         visible: Form.isMac
+        // A slim dark bar: it takes little from the screens below it.
+        delegate: MenuBarItem {
+            id: entry
+            implicitHeight: 26
+            leftPadding: 10
+            rightPadding: 10
+            font.pointSize: Theme.scaledFontPoints(12)
+            contentItem: Text {
+                text: entry.text
+                font: entry.font
+                color: Theme.text
+                verticalAlignment: Text.AlignVCenter
+            }
+            background: Rectangle {
+                color: entry.highlighted ? Theme.surface : "transparent"
+            }
+        }
+        background: Rectangle {
+            implicitHeight: 26
+            color: V2Palette.panel
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: V2Palette.line
+            }
+        }
         Menu {
             objectName: "viewMenu"
             title: "View"

@@ -22,6 +22,8 @@ Item {
     property bool scanning: false
     // The size the layout keeps while a field has the focus.
     property size stable: Qt.size(0, 0)
+    // Seconds before a focused form scrolls into view: the keyboard is up by then.
+    readonly property real scrollDelay: 0.35
 
     readonly property bool finding: session.state === Session.Finding
     readonly property bool anyFocus: linkFocus || nameFocus
@@ -103,7 +105,6 @@ Item {
     }
     // Each request scrolls once, after the keyboard and layout have settled; none is
     // cancelled by a later one.
-    readonly property real scrollDelay: 0.35
     function scheduleScrollToForm() {
         delayedScroll.createObject(view)
     }

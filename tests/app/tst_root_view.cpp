@@ -14,14 +14,17 @@ Q_IMPORT_QML_PLUGIN(Corvintale_AppPlugin)
 class Setup : public QObject {
   Q_OBJECT
 public slots:
+  // The sessions live while the application does.
+  void applicationAvailable() { sessions_ = std::make_unique<ViewSessions>(); }
   void qmlEngineAvailable(QQmlEngine* engine)
   {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine->rootContext()->setContextProperty(QStringLiteral("sessions"), &sessions_);
+    engine->rootContext()->setContextProperty(QStringLiteral("sessions"), sessions_.get());
   }
+  void cleanupTestCase() { sessions_.reset(); }
 
 private:
-  ViewSessions sessions_;
+  std::unique_ptr<ViewSessions> sessions_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(root_view, Setup)

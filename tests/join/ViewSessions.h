@@ -59,7 +59,6 @@ public:
   Q_INVOKABLE QString sessionLink() { startStudio(); return studio_.sessionLink(); }
 
 private:
-  // Started on first use: this object may be made before the application.
   void startStudio()
   {
     if (started_)
