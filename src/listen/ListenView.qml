@@ -83,19 +83,30 @@ Item {
 
     PasswordAlert { view: listenView }
 
-    Timer {
+    // One delayed check per password request, each on its own: a second request
+    // does not put off the first one's check.
+    property int pendingRechecks: 0
+    Component {
         id: passwordRecheck
-        objectName: "passwordRecheck"
-        interval: listenView.kPasswordRecheckMs
-        onTriggered: listenView.showPasswordIfStillAsked()
+        Timer {
+            interval: listenView.kPasswordRecheckMs
+            running: true
+            onTriggered: {
+                listenView.pendingRechecks -= 1
+                listenView.showPasswordIfStillAsked()
+                destroy()
+            }
+        }
     }
 
     // Every change of the gate closes the alert; a password request opens it again
     // a moment later, also after a wrong password.
     function gateChanged() {
         askPw = false
-        if (session.gate.kind === "password")
-            passwordRecheck.restart()
+        if (session.gate.kind === "password") {
+            pendingRechecks += 1
+            passwordRecheck.createObject(listenView)
+        }
     }
     function showPasswordIfStillAsked() {
         if (session.gate.kind === "password")

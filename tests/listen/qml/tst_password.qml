@@ -27,9 +27,8 @@ Item {
         }
         function cleanup() { holder.active = false }
         function view() { return holder.item }
-        function recheck() { return findChild(view(), "passwordRecheck") }
-        // Waits until the delayed check has run.
-        function settle() { tryCompare(recheck(), "running", false) }
+        // Waits until every delayed check has run.
+        function settle() { tryCompare(view(), "pendingRechecks", 0) }
         function alertShown() { return findChild(view(), "passwordField").visible }
 
         function test_shownAfterTheDelay_data() {
@@ -41,8 +40,8 @@ Item {
         function test_shownAfterTheDelay(row) {
             driver.setGate("password", row.wrong)
             compare(view().askPw, false, "not at once")
-            compare(recheck().running, true)
-            compare(recheck().interval, 450)
+            compare(view().pendingRechecks, 1)
+            compare(view().kPasswordRecheckMs, 450)
             settle()
             compare(view().askPw, true)
             tryVerify(alertShown)
@@ -68,7 +67,7 @@ Item {
         }
         function test_otherGatesScheduleNothing(row) {
             driver.setGate(row.gate)
-            compare(recheck().running, false)
+            compare(view().pendingRechecks, 0)
             compare(view().askPw, false)
         }
 
