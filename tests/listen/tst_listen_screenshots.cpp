@@ -52,8 +52,10 @@ private slots:
                 : QList<std::pair<QSize, QString>>{
                       {{390, 844}, "portraitLayout"}, {{844, 390}, "landscapeLayout"}, {{820, 1180}, "wideLayout"}};
     for (const auto& [size, layout] : sizes)
-      for (const QString variant : {"live", "reconnecting", "shared"}) {
-        if (variant == QLatin1String("shared") && layout != QLatin1String("wideLayout")) continue;
+      for (const QString variant : {"live", "reconnecting", "shared", "dropping"}) {
+        if (variant != QLatin1String("live") && variant != QLatin1String("reconnecting") &&
+            layout != QLatin1String("wideLayout"))
+          continue;
         const QString name = QStringLiteral("listen-%1-%2x%3-%4")
                                  .arg(isMac() ? "desktop" : "phone")
                                  .arg(size.width())
@@ -82,6 +84,7 @@ private slots:
     view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Corvintale/Listen/ListenView.qml")));
     QVERIFY2(view.rootObject(), "the screen loads");
     view.resize(size);
+    if (variant == QLatin1String("dropping")) view.rootObject()->setProperty("dropHover", true);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QTest::qWait(400);  // some frames of the level display's timeline
