@@ -1,9 +1,11 @@
 // The listening screen end to end: the app's root view over the app's real session,
 // joined by the studio's local address against the test studio on 127.0.0.1, let in
 // through the password alert with a typed password (a wrong one first), then live
-// with the studio line, the LIVE marker and moving level meters.
+// with the studio line, the LIVE marker and moving level meters; then the quality,
+// A/B and latency choices act on the live session.
 #include "SessionStudio.h"
 
+#include <QJsonObject>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -22,14 +24,39 @@ QQuickItem* find(QQuickView& view, const char* name) {
   return view.rootObject()->findChild<QQuickItem*>(QLatin1String(name));
 }
 
+void click(QQuickView& view, QQuickItem* item) {
+  QVERIFY(item && item->isVisible());
+  QTest::mouseClick(&view, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+// The layout shown now (one just replaced may not be gone yet).
+QQuickItem* layout(QQuickView& view) {
+  return find(view, "layout")->property("item").value<QQuickItem*>();
+}
+QQuickItem* inLayout(QQuickView& view, const char* name) {
+  return layout(view)->findChild<QQuickItem*>(QLatin1String(name));
+}
+// A visual descendant by name (a Repeater's items are not its QObject children).
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+  for (QQuickItem* child : root->childItems()) {
+    if (child->objectName() == name) return child;
+    if (QQuickItem* found = findItem(child, name)) return found;
+  }
+  return nullptr;
+}
+// Item `index` of the choice named `choice`.
+QQuickItem* choiceItem(QQuickView& view, const char* choice, int index) {
+  QQuickItem* c = inLayout(view, choice);
+  return c ? findItem(c, QStringLiteral("pill%1").arg(index)) : nullptr;
+}
+
 // Waits for the password alert and answers it with `password`, typed key by key.
 void answerAlert(QQuickView& view, const QString& password, const QString& message) {
   QTRY_VERIFY(find(view, "passwordField") && find(view, "passwordField")->isVisible());
   QTRY_VERIFY(find(view, "passwordField")->hasActiveFocus());
   QCOMPARE(find(view, "passwordMessage")->property("text").toString(), message);
   for (const QChar c : password) QTest::keyClick(&view, c.toLatin1());
-  QQuickItem* join = find(view, "passwordJoin");
-  QTest::mouseClick(&view, Qt::LeftButton, {}, join->mapToScene(QPointF(join->width() / 2, join->height() / 2)).toPoint());
+  click(view, find(view, "passwordJoin"));
 }
 
 }  // namespace
@@ -46,6 +73,8 @@ void ListenE2E::passwordThenLive() {
   options.admission = TestStudio::Admission::password;
   options.password = kPassword;
   options.sound = AudioStream::Sound::loop;
+  // The studio compares its mix with a reference and lets the listener switch.
+  options.hello = {{"ab", QJsonObject{{"ready", true}, {"client", true}, {"name", "Ref"}}}};
   SessionStudio f(options);
   Session& s = *f.session;
 
@@ -87,6 +116,22 @@ void ListenE2E::passwordThenLive() {
       }(),
       10000);
   QVERIFY(s.gotAudio());
+
+  // In a desktop window, the controls reach the studio: the listener's format and
+  // A/B side arrive there, and the lit items follow.
+  view.resize(1000, 680);
+  QTRY_COMPARE(layout(view)->objectName(), QString("wideLayout"));
+  StudioConnection* c = f.studio.latest();
+  click(view, choiceItem(view, "quality", 2));
+  QTRY_COMPARE(c->format(), QString("s16"));
+  QCOMPARE(inLayout(view, "quality")->property("selected").toInt(), 2);
+  click(view, choiceItem(view, "compare", 1));
+  QTRY_COMPARE(c->texts("ab").size(), 1);
+  QCOMPARE(c->texts("ab").first().value("b").toBool(), true);
+  QCOMPARE(inLayout(view, "compare")->property("selected").toInt(), 1);
+  click(view, choiceItem(view, "latency", 3));
+  QCOMPARE(s.latency(), 3);
+  QCOMPARE(inLayout(view, "latencyCaption")->property("t").toString(), QString("LATENCY"));
 
   s.leave();
   QTRY_VERIFY(!find(view, "listenView"));
