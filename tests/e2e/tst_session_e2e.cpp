@@ -162,8 +162,11 @@ void SessionE2E::dropReconnects() {
   f.studio.sendPeerPicture(77, "Bo", PeerPicture::testJpeg(QColor(Qt::red)));
   QTRY_COMPARE(s.peers().size(), 1);
 
+  s.setTalking(true);  // as if the listener talked: the drop stops it and remembers it
   f.studio.dropAll();
   QTRY_COMPARE(s.state().kind, Session::State::connecting);
+  QVERIFY(!s.talking());
+  QVERIFY(s.talkBack);
   QVERIFY(s.dropAt);
   QVERIFY(s.peers().isEmpty());
   QVERIFY(!s.player().hasEngine());
@@ -174,6 +177,7 @@ void SessionE2E::dropReconnects() {
   QCOMPARE(f.studio.connections().size(), 2);
   QVERIFY(!s.dropAt);
   QCOMPARE(s.fails, 0);
+  QVERIFY(!s.talkBack);  // the "hello" took the remembered talk
   QVERIFY(s.player().hasEngine());
   QTRY_VERIFY(f.studio.latest()->format() == "s24");
   s.leave();
