@@ -118,8 +118,7 @@ class Session final : public QObject {
   Q_PROPERTY(bool everLive READ everLive WRITE setEverLive NOTIFY everLiveChanged)
   Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
   Q_PROPERTY(QString statusName READ statusName WRITE setStatusName NOTIFY statusNameChanged)
-  // Views assign it once its side effect (didSetPaused) is defined: then WRITE setPaused.
-  Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
+  Q_PROPERTY(bool paused READ paused WRITE setPaused NOTIFY pausedChanged)
   Q_PROPERTY(QString meetingCode READ meetingCode WRITE setMeetingCode NOTIFY meetingCodeChanged)
 
 public:
@@ -557,6 +556,9 @@ private:
   // Held weakly by every callback of the net thread: gone with the session. A
   // callback copies it while still on the main thread, never reads it later.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  // A weak copy made once, for the net thread's receive loop, which must not read
+  // `alive_` while the destructor may be resetting it.
+  const std::weak_ptr<int> token_{alive_};
   // Each join is numbered; a look-up answer acts only for the join that asked.
   quint64 joinSerial_ = 0;
 
