@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -65,6 +66,18 @@ public:
     if (energy <= 0) return 0;
     const double power = s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
     return 2 * power / (double(count) * energy);
+  }
+
+  // The median share over 25 ms blocks: a trim's phase jump or a dropout under
+  // load spoils only its own block.
+  static double medianToneShare(const std::vector<float>& x, size_t from, size_t count, double hz) {
+    constexpr size_t kBlock = kRate / 40;  // 25 ms: whole cycles of the 440 Hz test tone
+    std::vector<double> shares;
+    for (size_t at = from; at + kBlock <= from + count && at + kBlock <= x.size(); at += kBlock)
+      shares.push_back(toneShare(x, at, kBlock, hz));
+    if (shares.empty()) return 0;
+    std::nth_element(shares.begin(), shares.begin() + shares.size() / 2, shares.end());
+    return shares[shares.size() / 2];
   }
 
 private:

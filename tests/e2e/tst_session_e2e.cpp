@@ -96,8 +96,8 @@ void SessionE2E::joinPlaysAndLeaves() {
   size_t onset = 0;
   while (onset < left.size() && std::fabs(left[onset]) < 0.05f) ++onset;
   QVERIFY2(onset + SinkRecording::kRate < left.size(), "the tone never reached the sink");
-  const double share = SinkRecording::toneShare(left, onset + SinkRecording::kRate / 4, SinkRecording::kRate / 2,
-                                                AudioStream::kToneHz);
+  const double share = SinkRecording::medianToneShare(left, onset + SinkRecording::kRate / 4, SinkRecording::kRate,
+                                                      AudioStream::kToneHz);
   QVERIFY2(share > 0.9, qPrintable(QString("440 Hz share %1").arg(share)));
 }
 
