@@ -100,8 +100,7 @@ class Session final : public QObject {
   Q_PROPERTY(bool talking READ talking WRITE setTalking NOTIFY talkingChanged)
   Q_PROPERTY(bool screenOK READ screenOK WRITE setScreenOK NOTIFY screenOKChanged)
   Q_PROPERTY(bool helloed READ helloed WRITE setHelloed NOTIFY helloedChanged)
-  // Views assign it once its side effect (didSetVideoOpen) is defined: then WRITE setVideoOpen.
-  Q_PROPERTY(bool videoOpen READ videoOpen NOTIFY videoOpenChanged)
+  Q_PROPERTY(bool videoOpen READ videoOpen WRITE setVideoOpen NOTIFY videoOpenChanged)
   Q_PROPERTY(bool camOn READ camOn WRITE setCamOn NOTIFY camOnChanged)
   Q_PROPERTY(bool camStarting READ camStarting WRITE setCamStarting NOTIFY camStartingChanged)
   Q_PROPERTY(bool camAllowed READ camAllowed WRITE setCamAllowed NOTIFY camAllowedChanged)
@@ -119,8 +118,7 @@ class Session final : public QObject {
   Q_PROPERTY(bool everLive READ everLive WRITE setEverLive NOTIFY everLiveChanged)
   Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
   Q_PROPERTY(QString statusName READ statusName WRITE setStatusName NOTIFY statusNameChanged)
-  // Views assign it once its side effect (didSetPaused) is defined: then WRITE setPaused.
-  Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
+  Q_PROPERTY(bool paused READ paused WRITE setPaused NOTIFY pausedChanged)
   Q_PROPERTY(QString meetingCode READ meetingCode WRITE setMeetingCode NOTIFY meetingCodeChanged)
 
 public:
@@ -558,6 +556,9 @@ private:
   // Held weakly by every callback of the net thread: gone with the session. A
   // callback copies it while still on the main thread, never reads it later.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  // A weak copy made once, for the net thread's receive loop, which must not read
+  // `alive_` while the destructor may be resetting it.
+  const std::weak_ptr<int> token_{alive_};
   // Each join is numbered; a look-up answer acts only for the join that asked.
   quint64 joinSerial_ = 0;
 

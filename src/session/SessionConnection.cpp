@@ -96,7 +96,7 @@ void Session::connect() {
 // socket layer holds its token for the call).
 void Session::received(const Received& result, const std::shared_ptr<SessionSocket>& task) {
   if (!task || ws() != task) return;  // a replaced or forgotten socket's loop ends here
-  const std::weak_ptr<int> alive = alive_;
+  const std::weak_ptr<int> alive = token_;
   // Work for the main thread names the socket weakly: it only has to tell
   // whether that socket is still the current one, and must not keep it open.
   const std::weak_ptr<SessionSocket> from = task;
