@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QThread>
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -12,6 +13,10 @@ struct Net {
   QThread* thread = nullptr;
   QObject* context = nullptr;
   QNetworkAccessManager* network = nullptr;  // made on the net thread at first use
+  // Set once the thread has stopped at application exit: the context is gone then,
+  // and work posted later (a socket dropped by an object that outlives the app) is
+  // dropped with it.
+  std::atomic<bool> stopped{false};
 };
 
 Net& net() {
@@ -30,6 +35,7 @@ Net& net() {
     qAddPostRoutine([] {
       n.thread->quit();
       n.thread->wait();
+      n.stopped = true;
     });
   });
   return n;
@@ -42,6 +48,7 @@ QThread* NetThread::thread() { return net().thread; }
 QObject* NetThread::context() { return net().context; }
 
 void NetThread::post(std::function<void()> work) {
+  if (net().stopped) return;
   QMetaObject::invokeMethod(net().context, std::move(work), Qt::QueuedConnection);
 }
 

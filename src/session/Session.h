@@ -377,7 +377,7 @@ public:
   void connectionLost(const std::shared_ptr<SessionSocket>& task);
   void dropEndCheck(std::optional<double> droppedAt);
   void endIfDropTooLong();
-  void leave();
+  Q_INVOKABLE void leave();
   void openScreen(bool keepPictures);
   // The socket address for `path` under the base: the scheme mapped, the query,
   // "v=" and the tag, `extra`, then the credential.
@@ -396,7 +396,7 @@ public:
   void peerPicture(const QByteArray& frame);
   void markGotAudio();
   void applyAB(const StudioMessage::AB& ab);
-  void tapAB(bool b);
+  Q_INVOKABLE void tapAB(bool b);
   void hello(const StudioMessage::Hello& h);
 
   // ---- Chat, typing, reactions and listener count ----
@@ -410,7 +410,7 @@ public:
   void settleListeners(int count);
 
   // ---- Talk-back ----
-  void setTalk(bool on);
+  Q_INVOKABLE void setTalk(bool on);
   void autoTalk();
   void openVoiceLink();
   void micPermission(bool granted);

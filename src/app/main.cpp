@@ -1,0 +1,14 @@
+#include "app/CorvintaleApp.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Corvintale_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Corvintale_JoinPlugin)
+Q_IMPORT_QML_PLUGIN(Corvintale_ListenPlugin)
+Q_IMPORT_QML_PLUGIN(Corvintale_DesignPlugin)
+
+int main(int argc, char** argv)
+{
+  CorvintaleApp app(argc, argv);
+  return app.run();
+}

@@ -1,0 +1,126 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Corvintale.Design
+import "ListenSizes.js" as Sizes
+
+// A phone on its side: a fixed header column (logo, studio, level display) beside a
+// scrolling column of the controls.
+Item {
+    objectName: "landscapeLayout"
+    id: layout
+    required property Item view
+    readonly property QtObject session: view.session
+
+    readonly property real header: Sizes.landscapeHeader(width, height)
+    readonly property real kLogoScale: 0.72
+    readonly property real kBottomButton: 50
+    readonly property real kBottomPaddingV: 6
+
+    Backdrop {}
+
+    Row {
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        anchors.topMargin: 10
+        spacing: 20
+
+        Column {
+            id: headerColumn
+            objectName: "landscapeHeader"
+            width: layout.header
+            spacing: 8
+
+            Item {
+                width: layout.header
+                height: 26
+                Logo {
+                    anchors.verticalCenter: parent.verticalCenter
+                    transformOrigin: Item.Left
+                    scale: layout.kLogoScale
+                }
+            }
+            StudioLine {
+                visible: layout.session.studio !== ""
+                width: layout.header
+                session: layout.session
+            }
+            // The reconnect banner stands here.
+            Item { objectName: "reconnectBannerPlace"; visible: false }
+            ListenCircle {
+                session: layout.session
+                side: layout.header
+            }
+        }
+
+        Item {
+            width: parent.width - headerColumn.width - parent.spacing
+            height: parent.height
+
+            Flickable {
+                id: scroll
+                objectName: "landscapeColumn"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                // The rows scroll on under the bottom row, and the last one stops above it.
+                bottomMargin: bottomBar.height
+                clip: true
+                contentWidth: width
+                contentHeight: stack.height + 12
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+
+                Column {
+                    id: stack
+                    width: scroll.width
+                    spacing: 12
+
+                    Item {
+                        width: stack.width
+                        height: Math.max(34, pill.height)
+                        // The leave button (34 points) stands at the left.
+                        Item { objectName: "leaveButtonPlace"; width: 34; height: 34 }
+                        StatusPill {
+                            id: pill
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            session: layout.session
+                            state: layout.session.state
+                        }
+                    }
+
+                    // The pictures stand here while open.
+                    Item {
+                        objectName: "picturesPlace"
+                        visible: false
+                        readonly property real wantedHeight: Sizes.landscapePicturesHeight(layout.height)
+                    }
+
+                    StatusGroup {
+                        session: layout.session
+                        spacing: stack.spacing
+                    }
+                    SoundGroup {
+                        session: layout.session
+                        spacing: stack.spacing
+                        trailingSpacer: true
+                    }
+                }
+            }
+
+            // The React and Chat buttons (50 points each) stand at the right of this row.
+            Item {
+                id: bottomBar
+                objectName: "bottomRow"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: layout.kBottomButton + 2 * layout.kBottomPaddingV
+            }
+        }
+    }
+
+    PasswordGate { view: layout.view }
+}

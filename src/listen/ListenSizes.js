@@ -1,0 +1,79 @@
+.pragma library
+// The listening screen's measures, in points, from the screen size W × H and the
+// sizes the layouts hand down. Pure functions, so every layout and the tests share
+// one formula each.
+
+// Wide needs room for two columns side by side: both bounds inclusive.
+const kWideMinWidth = 700
+const kWideMinHeight = 500
+
+// "wide", "landscape" or "portrait".
+function layoutFor(W, H) {
+    if (W >= kWideMinWidth && H >= kWideMinHeight)
+        return "wide"
+    return W > H ? "landscape" : "portrait"
+}
+
+// The Mac chat panel's width, and the room it takes from the row (Q).
+function chatPanelWidth(W) {
+    return Math.min(Math.max(0.25 * W, 260), 340)
+}
+function panelAllowance(W, isMac, chatOpen) {
+    return isMac && chatOpen ? chatPanelWidth(W) + 20 : 0
+}
+
+// The wide layout's Mac cap on the circle without a picture column (M).
+function macCap(W, H, Q) {
+    return Math.min(340, 0.38 * H, (W - Q) / 2)
+}
+
+// The main column's width beside the picture column (v).
+function mainColumnWidth(W, isMac, chatOpen, videoOpen) {
+    if (isMac && chatOpen && videoOpen)
+        return Math.min(0.26 * W, 340)
+    return Math.min(0.45 * W, isMac ? 460 : 560)
+}
+
+// The circle's size beside the picture column (c).
+function wideCircleSize(v, H, isMac) {
+    return isMac ? Math.min(0.38 * H, v - 40) : Math.min(v - 40, Math.max(H - 420, 220))
+}
+
+// The camera tiles' height in the picture column of size w × h (T).
+function tileHeight(w, h, isMac) {
+    if (isMac)
+        return 180
+    return Math.min(Math.max(h - 0.63 * w - 60, 78), 0.375 * (w - 8), 240)
+}
+
+// The circle's bound in the main column when the bottom row is on (F), from the
+// column's available height A; unbounded while the side buttons stand instead.
+function columnBound(A, bottomRowOn) {
+    return bottomRowOn ? Math.max(A - 300, 200) : Infinity
+}
+
+// Portrait: the circle's size while pictures show or are expected (P).
+function portraitPictureSize(W, H) {
+    return W >= 600 ? Math.min(0.8 * W, 0.5 * H) : 230
+}
+
+// Portrait: the trailing safe-area inset that counts (S), whether the React/Chat
+// buttons stand in it, and their size there.
+const kSideButtonsMinInset = 60
+function sideInset(trailingInset, W, H) {
+    return H > W ? trailingInset : 0
+}
+function sideButtonsShown(S) {
+    return S >= kSideButtonsMinInset
+}
+function sideButtonSize(S) {
+    return Math.min(S - 16, 58)
+}
+
+// Landscape: the header column's size (X) and the pictures' height.
+function landscapeHeader(W, H) {
+    return Math.max(Math.min(0.42 * W, H - 110), 150)
+}
+function landscapePicturesHeight(H) {
+    return Math.max(0.62 * H, 160)
+}

@@ -1,0 +1,134 @@
+import QtQuick
+import Corvintale.Design
+import Corvintale.Listen as Listen
+import "ListenSizes.js" as Sizes
+
+// The listening screen, shown while the session is offline, connecting or live. It
+// lays out one of three layouts by the screen's size, and around it the floating
+// reactions, the file drop target, the full-screen picture and the chat sheet; it
+// also runs the password gate. It keeps only presentation state: every action goes
+// to the session.
+Item {
+    id: listenView
+    objectName: "listenView"
+    required property QtObject session
+
+    // The password alert's field, whether the alert shows, and whether a drag
+    // with droppable items is over the screen.
+    property string pw: ""
+    property bool askPw: false
+    property bool dropHover: false
+    // The platform's trailing safe-area inset (phones in landscape); none on a desktop.
+    property real trailingInset: 0
+
+    readonly property string layout: Sizes.layoutFor(width, height)
+    readonly property bool picturesActive: session.screenOK || session.videoOpen || session.camOn
+                                          || session.peers.count > 0
+    // The studio offered pictures last time: keep room for them until its "hello".
+    readonly property bool picturesReserved: !session.helloed && Listen.ListenSettings.hadPics(session)
+
+    // After a password request the alert waits this long, and shows only if the
+    // studio still asks then: a "hello" right behind the request never shows it.
+    readonly property int kPasswordRecheckMs: 450
+
+    Loader {
+        id: content
+        objectName: "layout"
+        anchors.fill: parent
+        sourceComponent: listenView.layout === "wide" ? wide : listenView.layout === "landscape" ? landscape : portrait
+    }
+    Component { id: wide; WideLayout { view: listenView } }
+    Component { id: landscape; LandscapeLayout { view: listenView } }
+    Component { id: portrait; PortraitLayout { view: listenView } }
+
+    // The floating reactions stand here, over everything and taking no input.
+    Item {
+        objectName: "floatsPlace"
+        anchors.fill: parent
+        enabled: false
+    }
+
+    DropArea {
+        objectName: "dropTarget"
+        anchors.fill: parent
+        onEntered: listenView.dropHover = true
+        onExited: listenView.dropHover = false
+        onDropped: drop => {
+            listenView.dropHover = false
+            drop.accepted = listenView.dropped(drop.urls)
+        }
+    }
+
+    DropCard {
+        objectName: "dropCard"
+        visible: listenView.dropHover
+        anchors.fill: parent
+        anchors.margins: 16
+        enabled: false
+    }
+
+    // The full-screen picture (for `session.full`) and, on phones and tablets, the
+    // chat sheet (while `session.chatOpen`) stand here; when they are dismissed
+    // they write back through fullPictureSet and chatSheetSet.
+    Item {
+        objectName: "fullPictureCover"
+        visible: false
+        readonly property string item: listenView.session.full
+    }
+    Item {
+        objectName: "chatSheet"
+        visible: false
+        readonly property bool presented: listenView.session.chatOpen && !Form.isMac
+    }
+
+    PasswordAlert { view: listenView }
+
+    // One delayed check per password request, each on its own: a second request
+    // does not put off the first one's check.
+    property int pendingRechecks: 0
+    Component {
+        id: passwordRecheck
+        Timer {
+            interval: listenView.kPasswordRecheckMs
+            running: true
+            onTriggered: {
+                listenView.pendingRechecks -= 1
+                listenView.showPasswordIfStillAsked()
+                destroy()
+            }
+        }
+    }
+
+    // Every change of the gate closes the alert; a password request opens it again
+    // a moment later, also after a wrong password.
+    function gateChanged() {
+        askPw = false
+        if (session.gate.kind === "password") {
+            pendingRechecks += 1
+            passwordRecheck.createObject(listenView)
+        }
+    }
+    function showPasswordIfStillAsked() {
+        if (session.gate.kind === "password")
+            askPw = true
+    }
+
+    // Hands the dropped items to the session; its answer is the drop's.
+    function dropped(urls) {
+        return session.handleDrop(urls)
+    }
+
+    // The cover's and the sheet's writes: an equal value is dropped, another one is
+    // assigned on the next turn of the main loop, never inside the write itself.
+    function fullPictureSet(id) {
+        deferredSet("full", id)
+    }
+    function chatSheetSet(open) {
+        deferredSet("chatOpen", open)
+    }
+    function deferredSet(name, value) {
+        if (session[name] === value)
+            return
+        Qt.callLater(() => { session[name] = value })
+    }
+}

@@ -1,0 +1,134 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Corvintale.Design
+
+// The main column of the wide and portrait layouts: the top bar, the studio line,
+// the level display and the two control groups, scrolling as one. Inline, it sits
+// alone in its layout and its pictures show inside it; otherwise it stands beside
+// the picture column and fills its height. `circleBound` is the level display's
+// largest side; it may depend on `available`, the height left for the column.
+Item {
+    id: column
+    required property QtObject session
+    property bool inline: true
+    property bool bottomRow: true
+    property real circleBound: Infinity
+    // `session.videoOpen` as the column last took it: a layout computes
+    // `circleBound` from this one, so that the level display eases to the new bound
+    // when the pictures open or close, and follows every other change at once.
+    property bool videoSeen: false
+    property bool _animateBound: false
+    readonly property real kUnbounded: 100000 // larger than any screen; animations need a number
+
+    readonly property real kPadding: 20
+    readonly property real kSpacing: 14
+    // Under the last row: 12 in all when inline, 44 beside the picture column.
+    readonly property real bottomPadding: kPadding + (inline ? -8 : 24)
+    readonly property real kRowButton: 58
+    readonly property real kRowPaddingH: 20
+    readonly property real kRowPaddingV: 8
+    readonly property real available: height - (bottomRow ? bottomBar.height : 0)
+
+    Backdrop {}
+
+    Flickable {
+        id: scroll
+        objectName: "mainScroll"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        // The rows scroll on under the bottom row, and the last one stops above it.
+        bottomMargin: column.bottomRow ? bottomBar.height : 0
+        clip: true
+        contentWidth: width
+        contentHeight: inner.height
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Item {
+            id: inner
+            width: scroll.width
+            // Beside the picture column the rows stand centred in the full height.
+            readonly property real rowsHeight: stack.height + column.kPadding + column.bottomPadding
+            height: column.inline ? rowsHeight : Math.max(column.available, rowsHeight)
+
+            Column {
+                id: stack
+                objectName: "mainStack"
+                x: column.kPadding
+                y: column.kPadding + (inner.height - inner.rowsHeight) / 2
+                width: inner.width - 2 * column.kPadding
+                spacing: column.kSpacing
+
+                // The top bar stands here.
+                Item { objectName: "topBarPlace"; visible: false }
+
+                StudioTalkLine {
+                    visible: column.session.studio !== ""
+                    width: stack.width
+                    height: 30
+                    session: column.session
+                }
+
+                // The reconnect banner stands here.
+                Item { objectName: "reconnectBannerPlace"; visible: false }
+
+                Item {
+                    width: stack.width
+                    height: circle.side
+                    ListenCircle {
+                        id: circle
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        session: column.session
+                        readonly property real kHorizontalPadding: 8
+                        side: Math.max(0, Math.min(column.shownBound, stack.width - 2 * kHorizontalPadding))
+                    }
+                }
+
+                // The pictures stand here while inline and open.
+                Item {
+                    objectName: "picturesPlace"
+                    visible: false
+                    readonly property bool wanted: column.inline && (column.session.videoOpen || column.session.camOn
+                                                                      || column.session.peers.count > 0)
+                }
+
+                StatusGroup {
+                    session: column.session
+                    spacing: column.kSpacing
+                }
+                SoundGroup {
+                    session: column.session
+                    spacing: column.kSpacing
+                }
+            }
+        }
+    }
+
+    property real shownBound: Math.min(circleBound, kUnbounded)
+    Behavior on shownBound {
+        enabled: column._animateBound
+        NumberAnimation { duration: 300; easing.type: Easing.InOutQuad }
+    }
+    Component.onCompleted: videoSeen = session.videoOpen
+    Connections {
+        target: column.session
+        function onVideoOpenChanged() {
+            column._animateBound = true
+            column.videoSeen = column.session.videoOpen
+            column._animateBound = false
+        }
+    }
+
+    // The React and Chat buttons (58 points each) stand at the right of this row.
+    Item {
+        id: bottomBar
+        objectName: "bottomRow"
+        visible: column.bottomRow
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: column.kRowButton + 2 * column.kRowPaddingV
+    }
+}

@@ -1,0 +1,5 @@
+import QtQuick
+import Corvintale.Design
+
+// A caption over a group of controls.
+V2Label {}

@@ -1,0 +1,65 @@
+import QtQuick
+import Corvintale.Design
+
+import "ListenText.js" as ListenText
+
+// The status group: what is happening in one sentence, the session's action row,
+// the A/B comparison while the studio runs one, and the camera's note. Its rows
+// join the enclosing column; `spacing` is that column's.
+Column {
+    id: group
+    required property QtObject session
+
+    readonly property string statusText: ListenText.statusText(session, {
+        Error: Session.Error, Finding: Session.Finding,
+        Connecting: Session.Connecting, Offline: Session.Offline })
+
+    width: parent ? parent.width : implicitWidth
+
+    Text {
+        objectName: "statusLine"
+        width: group.width
+        height: text === "" ? 0 : implicitHeight // an empty sentence takes no room
+        text: group.statusText
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        font.pointSize: Theme.scaledFontPoints(13)
+        color: Theme.soft
+    }
+
+    // The session action row (camera, switch camera, talk, mono) stands here.
+    Item {
+        objectName: "actRowPlace"
+        visible: false
+    }
+
+    SectionLabel {
+        visible: group.session.abOn
+        t: "COMPARE WITH A REFERENCE"
+    }
+    Segmented {
+        id: compare
+        objectName: "compare"
+        visible: group.session.abOn
+        width: group.width
+        items: ListenText.abItems(group.session.abAName, group.session.abName)
+        selected: group.session.abB ? 1 : 0
+        enabled: group.session.abClient
+        pick: i => group.abPicked(i)
+    }
+
+    Text {
+        objectName: "camNote"
+        visible: group.session.camNote !== ""
+        width: group.width
+        text: group.session.camNote
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        font.pointSize: Theme.scaledFontPoints(13)
+        color: Theme.soft
+    }
+
+    function abPicked(i) {
+        session.tapAB(i === 1)
+    }
+}

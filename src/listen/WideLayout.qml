@@ -1,0 +1,116 @@
+import QtQuick
+import Corvintale.Design
+import "ListenSizes.js" as Sizes
+
+// Desktop windows and large tablets: the main column, beside it the picture column
+// when pictures are shared or expected, and on a Mac the chat panel while open.
+Item {
+    objectName: "wideLayout"
+    id: layout
+    required property Item view
+    readonly property QtObject session: view.session
+
+    readonly property bool isMac: Form.isMac
+    readonly property real panelWidth: Sizes.chatPanelWidth(width)
+    readonly property real allowance: Sizes.panelAllowance(width, isMac, session.chatOpen)
+    readonly property bool chatPanel: isMac && session.chatOpen
+    readonly property bool pictureColumn: view.picturesActive || view.picturesReserved
+    readonly property real kSpacing: 24
+    readonly property real kMaxMainWidth: 820
+    // The chat panel's own room: its width, 20 at the trailing edge, and the row's spacing.
+    readonly property real panelRoom: chatPanel ? kSpacing + panelWidth + 20 : 0
+
+    Backdrop {}
+
+    Loader {
+        id: arrangement
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: layout.width - layout.panelRoom
+        sourceComponent: layout.pictureColumn ? withPictures : mainOnly
+    }
+
+    Component {
+        id: mainOnly
+        Item {
+            MainColumn {
+                id: main
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(parent.width, layout.kMaxMainWidth)
+                height: parent.height
+                session: layout.session
+                inline: true
+                bottomRow: true
+                readonly property real full: Sizes.columnBound(available, true)
+                circleBound: layout.isMac
+                    ? Math.min(full, Sizes.macCap(layout.width, layout.height, layout.allowance))
+                    : full
+                PasswordGate { view: layout.view }
+            }
+        }
+    }
+
+    Component {
+        id: withPictures
+        Row {
+            spacing: layout.kSpacing
+            MainColumn {
+                id: main
+                width: Sizes.mainColumnWidth(layout.width, layout.isMac, layout.session.chatOpen, videoSeen)
+                height: parent.height
+                session: layout.session
+                inline: false
+                bottomRow: false
+                circleBound: Sizes.wideCircleSize(width, layout.height, layout.isMac)
+                PasswordGate { view: layout.view }
+            }
+            Item {
+                width: parent.width - main.width - parent.spacing
+                height: parent.height
+                readonly property bool opened: layout.session.videoOpen || layout.session.camOn
+                                               || layout.session.peers.count > 0
+                PicturesPlaceholder {
+                    objectName: "picturesPlaceholder"
+                    visible: !parent.opened
+                    anchors.fill: parent
+                    session: layout.session
+                }
+                // The pictures stand here, with camera tiles `tileH` high.
+                Item {
+                    objectName: "picturesArea"
+                    visible: parent.opened
+                    anchors.fill: parent
+                    anchors.topMargin: 20
+                    anchors.bottomMargin: 96
+                    anchors.rightMargin: 20
+                    readonly property real tileH: Sizes.tileHeight(width, height, layout.isMac)
+                }
+            }
+        }
+    }
+
+    // The Mac chat panel; the chat stands inside it, 16 in from its edges.
+    Rectangle {
+        objectName: "chatPanel"
+        visible: layout.chatPanel
+        anchors.right: parent.right
+        anchors.rightMargin: 20
+        anchors.top: parent.top
+        anchors.topMargin: 20
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 20
+        width: layout.panelWidth
+        radius: 18
+        color: Theme.panel
+    }
+
+    // The floating React and Chat buttons (58 points each) stand at the bottom
+    // right, 24 in and left of the chat panel, while pictures are active.
+    Item {
+        objectName: "reactChatRowPlace"
+        visible: false
+        readonly property bool shown: layout.view.picturesActive
+        readonly property real trailing: 24 + layout.allowance
+    }
+}

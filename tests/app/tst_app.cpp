@@ -1,0 +1,204 @@
+// The application over a real session and a test studio on 127.0.0.1, with its
+// window: links opened from outside, Escape, the full-screen command and the
+// desktop's minimum window size. Run once per form.
+#include "app/CorvintaleApp.h"
+#include "platform/Form.h"
+#include "platform/Settings.h"
+#include "session/SessionFixture.h"
+
+#include "TestStudio.h"
+
+#include <QQuickItem>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Corvintale_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Corvintale_JoinPlugin)
+Q_IMPORT_QML_PLUGIN(Corvintale_ListenPlugin)
+Q_IMPORT_QML_PLUGIN(Corvintale_DesignPlugin)
+
+using Kind = SessionState::Kind;
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+class AppTest : public QObject {
+  Q_OBJECT
+
+public:
+  AppTest(CorvintaleApp& app, SessionFixture& fixture) : app_(app), fixture_(fixture) {}
+
+private slots:
+  void initTestCase()
+  {
+    QVERIFY(studio_.start());
+    fixture_.endpoints.statusRoot = studio_.listenRoot();
+    QVERIFY(app_.showWindow());
+    QVERIFY(QTest::qWaitForWindowExposed(app_.window()));
+  }
+
+  void minimumWindowSize()
+  {
+    const QSize want = isMac() ? QSize(1000, 680) : QSize(0, 0);
+    QCOMPARE(app_.window()->minimumSize(), want);
+    QCOMPARE(app_.window()->maximumSize(), QSize((1 << 24) - 1, (1 << 24) - 1)); // none set
+  }
+
+  void menuCommand()
+  {
+    auto* bar = app_.window()->property("menuBar").value<QObject*>();
+    QVERIFY(bar);
+    QCOMPARE(bar->property("visible").toBool(), isMac());
+    QCOMPARE(bar->property("count").toInt(), 1);
+    auto* menu = app_.window()->findChild<QObject*>(QStringLiteral("viewMenu"));
+    QVERIFY(menu);
+    QCOMPARE(menu->property("title").toString(), QStringLiteral("View"));
+    QCOMPARE(menu->property("count").toInt(), 1);
+    auto* item = app_.window()->findChild<QObject*>(QStringLiteral("fullScreenItem"));
+    QVERIFY(item);
+    QCOMPARE(item->property("text").toString(), QStringLiteral("Enter / Exit Full Screen"));
+  }
+
+  // A link from outside ends whatever runs, then joins under the stored name (or
+  // the session's own when none is stored), always with the microphone off.
+  void openLink_data()
+  {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<std::optional<QString>>("storedName");
+    QTest::addColumn<QString>("sessionName");
+    QTest::addColumn<QList<int>>("states");  // the states the session passes through
+
+    const QList<int> join{Kind::finding, Kind::connecting};
+    const QList<int> leaveFirst{Kind::idle, Kind::finding, Kind::connecting};
+    QTest::newRow("idle joins at once") << int(Kind::idle) << std::optional<QString>("Ana") << "Ana" << join;
+    QTest::newRow("live leaves first") << int(Kind::live) << std::optional<QString>("Ana") << "Ana" << leaveFirst;
+    QTest::newRow("connecting leaves first") << int(Kind::connecting) << std::optional<QString>("Ana") << "Ana"
+                                             << leaveFirst;
+    QTest::newRow("finding leaves first") << int(Kind::finding) << std::optional<QString>("Ana") << "Ana"
+                                          << leaveFirst;
+    QTest::newRow("error leaves first") << int(Kind::error) << std::optional<QString>("Ana") << "Ana" << leaveFirst;
+    QTest::newRow("no stored name keeps the session's") << int(Kind::idle) << std::optional<QString>() << "Bob"
+                                                        << join;
+    QTest::newRow("stored name wins") << int(Kind::idle) << std::optional<QString>("Cy") << "Bob" << join;
+  }
+
+  void openLink()
+  {
+    QFETCH(int, from);
+    QFETCH(std::optional<QString>, storedName);
+    QFETCH(QString, sessionName);
+    QFETCH(QList<int>, states);
+    Session* s = app_.session();
+    s->setName(sessionName);
+    if (storedName)
+      s->settings().setString("name", *storedName);
+    else
+      s->settings().remove("name");
+    s->setState(SessionState{Kind(from), from == Kind::error ? QStringLiteral("The stream has ended.") : QString()});
+    const int before = studio_.connections().size();
+
+    QList<int> seen;
+    const auto watch = connect(s, &Session::stateChanged, this, [&] { seen << int(s->state().kind); });
+    app_.openLink(studio_.sessionLink());
+    disconnect(watch);
+
+    QCOMPARE(seen, states);
+    const QString name = storedName.value_or(sessionName);
+    QCOMPARE(s->name(), name);
+    QVERIFY(s->settings().contains("name"));
+    QCOMPARE(s->settings().string("name"), name);
+    QVERIFY(s->micOffAtJoin);
+    QCOMPARE(s->settings().string("lastLink"), studio_.sessionLink());
+    QTRY_COMPARE(studio_.connections().size(), before + 1);
+    QCOMPARE(studio_.latest()->path(), QStringLiteral("/s/TESTSESSION/ws3"));
+    s->leave();
+  }
+
+  // A link by the app's scheme naming a studio looks that studio up.
+  void openSchemeLink()
+  {
+    Session* s = app_.session();
+    app_.openLink(QStringLiteral("palvorenix://Night Owl"));
+    QCOMPARE(s->statusName(), QStringLiteral("night owl"));
+    QVERIFY(s->micOffAtJoin);
+    QTRY_COMPARE(s->state().kind, Kind::error);
+    QVERIFY(s->state().sentence.contains(QStringLiteral("night owl")));
+    s->leave();
+  }
+
+  // Escape leaves full screen on the desktop and is left to others otherwise; the
+  // command (Ctrl+Meta+F, or F11) toggles full screen in both forms.
+  void escape_data()
+  {
+    QTest::addColumn<bool>("fullScreen");
+    QTest::addColumn<QString>("via");  // "call", "key", "key in a field"
+    QTest::newRow("full screen, called") << true << "call";
+    QTest::newRow("full screen, key") << true << "key";
+    QTest::newRow("full screen, key in a field") << true << "key in a field";
+    QTest::newRow("windowed, called") << false << "call";
+    QTest::newRow("windowed, key") << false << "key";
+  }
+
+  void escape()
+  {
+    QFETCH(bool, fullScreen);
+    QFETCH(QString, via);
+    QQuickWindow* w = app_.window();
+    setFullScreen(fullScreen);
+    const bool leaves = fullScreen && isMac();
+    if (via == QLatin1String("call")) {
+      QCOMPARE(app_.escapePressed(), leaves);
+    } else {
+      if (via == QLatin1String("key in a field")) {
+        auto* field = w->findChild<QQuickItem*>(QStringLiteral("linkField"));
+        QVERIFY(field);
+        field->forceActiveFocus();
+        QVERIFY(field->hasActiveFocus());
+      }
+      QTest::keyClick(w, Qt::Key_Escape);
+    }
+    QTRY_COMPARE(app_.isFullScreen(), fullScreen && !leaves);
+  }
+
+  void fullScreenCommand_data()
+  {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Ctrl+Meta+F") << int(Qt::Key_F) << int(Qt::ControlModifier | Qt::MetaModifier);
+    QTest::newRow("F11") << int(Qt::Key_F11) << int(Qt::NoModifier);
+  }
+
+  void fullScreenCommand()
+  {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QQuickWindow* w = app_.window();
+    setFullScreen(false);
+    QTest::keyClick(w, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(app_.isFullScreen());
+    QTest::keyClick(w, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(!app_.isFullScreen());
+  }
+
+private:
+  void setFullScreen(bool on)
+  {
+    if (app_.isFullScreen() != on)
+      app_.toggleFullScreen();
+    QTRY_COMPARE(app_.isFullScreen(), on);
+    app_.window()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(app_.window()));
+  }
+
+  CorvintaleApp& app_;
+  SessionFixture& fixture_;
+  TestStudio studio_;
+};
+
+int main(int argc, char** argv)
+{
+  SessionFixture fixture;
+  CorvintaleApp app(argc, argv, [&fixture] { return fixture.make(); });
+  AppTest test(app, fixture);
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_app.moc"

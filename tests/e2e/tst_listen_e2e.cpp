@@ -1,0 +1,141 @@
+// The listening screen end to end: the app's root view over the app's real session,
+// joined by the studio's local address against the test studio on 127.0.0.1, let in
+// through the password alert with a typed password (a wrong one first), then live
+// with the studio line, the LIVE marker and moving level meters; then the quality,
+// A/B and latency choices act on the live session.
+#include "SessionStudio.h"
+
+#include <QJsonObject>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Corvintale_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Corvintale_JoinPlugin)
+Q_IMPORT_QML_PLUGIN(Corvintale_ListenPlugin)
+Q_IMPORT_QML_PLUGIN(Corvintale_AppPlugin)
+
+namespace {
+
+const QString kPassword = QStringLiteral("Open sesame");
+
+QQuickItem* find(QQuickView& view, const char* name) {
+  return view.rootObject()->findChild<QQuickItem*>(QLatin1String(name));
+}
+
+void click(QQuickView& view, QQuickItem* item) {
+  QVERIFY(item && item->isVisible());
+  QTest::mouseClick(&view, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+// The layout shown now (one just replaced may not be gone yet).
+QQuickItem* layout(QQuickView& view) {
+  return find(view, "layout")->property("item").value<QQuickItem*>();
+}
+QQuickItem* inLayout(QQuickView& view, const char* name) {
+  return layout(view)->findChild<QQuickItem*>(QLatin1String(name));
+}
+// A visual descendant by name (a Repeater's items are not its QObject children).
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+  for (QQuickItem* child : root->childItems()) {
+    if (child->objectName() == name) return child;
+    if (QQuickItem* found = findItem(child, name)) return found;
+  }
+  return nullptr;
+}
+// Item `index` of the choice named `choice`.
+QQuickItem* choiceItem(QQuickView& view, const char* choice, int index) {
+  QQuickItem* c = inLayout(view, choice);
+  return c ? findItem(c, QStringLiteral("pill%1").arg(index)) : nullptr;
+}
+
+// Waits for the password alert and answers it with `password`, typed key by key.
+void answerAlert(QQuickView& view, const QString& password, const QString& message) {
+  QTRY_VERIFY(find(view, "passwordField") && find(view, "passwordField")->isVisible());
+  QTRY_VERIFY(find(view, "passwordField")->hasActiveFocus());
+  QCOMPARE(find(view, "passwordMessage")->property("text").toString(), message);
+  for (const QChar c : password) QTest::keyClick(&view, c.toLatin1());
+  click(view, find(view, "passwordJoin"));
+}
+
+}  // namespace
+
+class ListenE2E : public QObject {
+  Q_OBJECT
+
+private slots:
+  void passwordThenLive();
+};
+
+void ListenE2E::passwordThenLive() {
+  TestStudio::Options options;
+  options.admission = TestStudio::Admission::password;
+  options.password = kPassword;
+  options.sound = AudioStream::Sound::loop;
+  // The studio compares its mix with a reference and lets the listener switch.
+  options.hello = {{"ab", QJsonObject{{"ready", true}, {"client", true}, {"name", "Ref"}}}};
+  SessionStudio f(options);
+  Session& s = *f.session;
+
+  QQuickView view;
+  view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+  view.setResizeMode(QQuickView::SizeRootObjectToView);
+  view.setInitialProperties({{QStringLiteral("session"), QVariant::fromValue<QObject*>(&s)}});
+  view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Corvintale/App/RootView.qml")));
+  QVERIFY(view.rootObject());
+  view.resize(844, 390);  // landscape: the LIVE marker stands beside the controls
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+  f.join();
+  QTRY_VERIFY(find(view, "listenView"));
+  QTRY_COMPARE(find(view, "statusLine")->property("text").toString(), QString("This session has a password."));
+
+  answerAlert(view, QStringLiteral("guess"), QStringLiteral("Ask the studio for the password."));
+  QTRY_COMPARE(find(view, "statusLine")->property("text").toString(), QString("That password didn't work."));
+  QVERIFY(!find(view, "passwordField")->isVisible());  // closed until it asks again
+  answerAlert(view, kPassword, QStringLiteral("That password didn't work. Try again."));
+
+  QTRY_COMPARE(s.state().kind, Session::State::live);
+  QVERIFY(!find(view, "passwordField")->isVisible());
+  QTRY_COMPARE(find(view, "caption")->property("text").toString(), QString("LIVE"));
+  QTRY_VERIFY(find(view, "studioLine")->isVisible());
+  QVERIFY(find(view, "studioLine")->property("text").toString().startsWith(QLatin1String("Studio")));
+
+  // The meters follow the music: the left meter's fill, just above the track's
+  // foot, turns to the accent colour while the loop plays.
+  QTRY_VERIFY_WITH_TIMEOUT(s.levelL() > 0.2f, 10000);
+  QQuickItem* circle = find(view, "circle");
+  const double k = std::min(circle->width(), circle->height()) / 364;
+  const QPointF foot = circle->mapToScene(QPointF(circle->width() / 2 - 52 * k, circle->height() / 2 + 12 * k));
+  QTRY_VERIFY_WITH_TIMEOUT(
+      [&] {
+        const QColor c = view.grabWindow().pixelColor((foot * view.devicePixelRatio()).toPoint());
+        return c.blue() > 180 && c.red() < 120;
+      }(),
+      10000);
+  QVERIFY(s.gotAudio());
+
+  // In a desktop window, the controls reach the studio: the listener's format and
+  // A/B side arrive there, and the lit items follow.
+  view.resize(1000, 680);
+  QTRY_COMPARE(layout(view)->objectName(), QString("wideLayout"));
+  StudioConnection* c = f.studio.latest();
+  click(view, choiceItem(view, "quality", 2));
+  QTRY_COMPARE(c->format(), QString("s16"));
+  QCOMPARE(inLayout(view, "quality")->property("selected").toInt(), 2);
+  click(view, choiceItem(view, "compare", 1));
+  QTRY_COMPARE(c->texts("ab").size(), 1);
+  QCOMPARE(c->texts("ab").first().value("b").toBool(), true);
+  QCOMPARE(inLayout(view, "compare")->property("selected").toInt(), 1);
+  click(view, choiceItem(view, "latency", 3));
+  QCOMPARE(s.latency(), 3);
+  QCOMPARE(inLayout(view, "latencyCaption")->property("t").toString(), QString("LATENCY"));
+
+  s.leave();
+  QTRY_VERIFY(!find(view, "listenView"));
+}
+
+QTEST_MAIN(ListenE2E)
+#include "tst_listen_e2e.moc"
