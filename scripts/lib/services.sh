@@ -20,6 +20,9 @@ corv_stop_services() {
   rm -rf "$corv_runtime"
 }
 trap corv_stop_services EXIT
+# A signal ends the script through exit, so the EXIT trap stops what we started.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 export XDG_RUNTIME_DIR=$corv_runtime
 export XDG_CONFIG_HOME=$corv_runtime/config
