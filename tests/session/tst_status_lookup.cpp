@@ -52,6 +52,9 @@ private slots:
   void submitPasswordReconnects_data();
   void submitPasswordReconnects();
   void lateAnswerOfEarlierJoinIsDropped();
+  void relookupEnds_data();
+  void relookupEnds();
+  void relookupFollowsNewSession();
 };
 
 void StatusLookupTest::answers_data() {
@@ -190,6 +193,67 @@ void StatusLookupTest::lateAnswerOfEarlierJoinIsDropped() {
   QTRY_COMPARE(f.studio.status().asked().size(), 2);
   QCOMPARE(s->state().kind, Session::State::connecting);
   QCOMPARE(s->base->toString(), f.studio.sessionLink() + "/");
+}
+
+
+namespace {
+// A session joined by name that now reconnects, as the tick finds it before it
+// asks the studio's status again.
+void reconnectByName(StudioFixture& f, Session& s, bool everLive) {
+  f.studio.status().set("owl", Answer::live, f.studio.sessionLink());
+  s.join("owl", false);
+  QTRY_COMPARE(s.state().kind, Session::State::connecting);
+  s.setEverLive(everLive);
+}
+}  // namespace
+
+void StatusLookupTest::relookupEnds_data() {
+  QTest::addColumn<bool>("everLive");
+  QTest::addColumn<QString>("sentence");
+  QTest::newRow("was live") << true << "The stream has ended.";
+  QTest::newRow("never live") << false << "This session isn't live right now.";
+}
+
+// The studio stopped streaming while the session reconnected: it ends.
+void StatusLookupTest::relookupEnds() {
+  QFETCH(bool, everLive);
+  QFETCH(QString, sentence);
+  TestStudio::Options o = silentStudio();
+  o.name = "owl";
+  StudioFixture f(o);
+  const auto s = f.make();
+  reconnectByName(f, *s, everLive);
+  if (QTest::currentTestFailed()) return;
+  f.studio.status().set("owl", Answer::notLive, QString());
+  s->lookupStatus();
+  QTRY_COMPARE(s->state().kind, Session::State::error);
+  QCOMPARE(s->state().sentence, sentence);
+  QVERIFY(!s->ws());
+}
+
+// The studio streams under a new session link: the session moves there; the same
+// link again changes nothing.
+void StatusLookupTest::relookupFollowsNewSession() {
+  TestStudio::Options o = silentStudio();
+  o.name = "owl";
+  StudioFixture f(o);
+  const auto s = f.make();
+  reconnectByName(f, *s, true);
+  if (QTest::currentTestFailed()) return;
+  QTRY_COMPARE(f.studio.connections().size(), 1);
+
+  s->lookupStatus();  // still the same session
+  QTRY_COMPARE(f.studio.status().asked().size(), 2);
+  QTest::qWait(200);
+  QCOMPARE(f.studio.connections().size(), 1);
+
+  const QString moved = f.studio.sessionLink().replace(o.code, "MOVEDSESSION");
+  f.studio.status().set("owl", Answer::live, moved);
+  s->lookupStatus();
+  QTRY_COMPARE(s->base->toString(), moved + "/");
+  QTRY_COMPARE(f.studio.connections().size(), 2);
+  QCOMPARE(f.studio.latest()->path(), QString("/s/MOVEDSESSION/ws3"));
+  QCOMPARE(s->state().kind, Session::State::connecting);
 }
 
 QTEST_GUILESS_MAIN(StatusLookupTest)
