@@ -3,43 +3,26 @@
 namespace ListenerMessage {
 namespace {
 QJsonObject typed(const char* type) { return {{QStringLiteral("type"), QString::fromLatin1(type)}}; }
+
+// Most messages carry one value beside their type.
+QJsonObject typed(const char* type, const char* key, const QJsonValue& value) {
+  QJsonObject o = typed(type);
+  o.insert(QString::fromLatin1(key), value);
+  return o;
+}
 }  // namespace
 
-QJsonObject client(bool mac) {
-  QJsonObject o = typed("client");
-  o.insert(QStringLiteral("app"), mac ? QStringLiteral("mac") : QStringLiteral("ios"));
-  return o;
-}
+QJsonObject client(bool mac) { return typed("client", "app", mac ? QStringLiteral("mac") : QStringLiteral("ios")); }
 
-QJsonObject format(const QString& value) {
-  QJsonObject o = typed("format");
-  o.insert(QStringLiteral("value"), value);
-  return o;
-}
+QJsonObject format(const QString& value) { return typed("format", "value", value); }
 
-QJsonObject name(const QString& name) {
-  QJsonObject o = typed("name");
-  o.insert(QStringLiteral("name"), name);
-  return o;
-}
+QJsonObject name(const QString& name) { return typed("name", "name", name); }
 
-QJsonObject ping(const QJsonValue& t) {
-  QJsonObject o = typed("ping");
-  o.insert(QStringLiteral("t"), t);
-  return o;
-}
+QJsonObject ping(const QJsonValue& t) { return typed("ping", "t", t); }
 
-QJsonObject react(const QString& e) {
-  QJsonObject o = typed("react");
-  o.insert(QStringLiteral("e"), e);
-  return o;
-}
+QJsonObject react(const QString& e) { return typed("react", "e", e); }
 
-QJsonObject typing(const QString& name) {
-  QJsonObject o = typed("typing");
-  o.insert(QStringLiteral("name"), name);
-  return o;
-}
+QJsonObject typing(const QString& name) { return typed("typing", "name", name); }
 
 QJsonObject chat(const QString& line, const QString& name) {
   QJsonObject o = typed("chat");
@@ -48,17 +31,9 @@ QJsonObject chat(const QString& line, const QString& name) {
   return o;
 }
 
-QJsonObject pause(bool on) {
-  QJsonObject o = typed("pause");
-  o.insert(QStringLiteral("on"), on);
-  return o;
-}
+QJsonObject pause(bool on) { return typed("pause", "on", on); }
 
-QJsonObject ab(bool b) {
-  QJsonObject o = typed("ab");
-  o.insert(QStringLiteral("b"), b);
-  return o;
-}
+QJsonObject ab(bool b) { return typed("ab", "b", b); }
 
 QString formatValue(const QString& quality, bool aacOK) {
   return quality == QLatin1String("aac") && !aacOK ? QStringLiteral("s16") : quality;
