@@ -72,6 +72,7 @@ private slots:
   void voiceLinkNeedsTheListenerId();
   void conditionsKeepTalkOff_data();
   void conditionsKeepTalkOff();
+  void refusedThenGranted();
   void autoTalkOncePerTypedJoin();
   void talkRestoredAfterADrop();
 };
@@ -198,6 +199,23 @@ void TalkE2E::conditionsKeepTalkOff() {
   QCOMPARE(s.player().micOn, switchable);
   QVERIFY(!s.micDenied());
   if (switchable) QTRY_VERIFY_WITH_TIMEOUT(!tagged(f.studio.latest(), "OPUS").isEmpty(), 10000);
+}
+
+// The permission's answer: a refusal leaves the microphone off and says so; a
+// later grant clears it and talks.
+void TalkE2E::refusedThenGranted() {
+  SessionStudio f(withHello({}));
+  Session& s = *f.session;
+  s.join(f.localAddress(), true);
+  QTRY_COMPARE(s.stateKind(), Session::Live);
+  s.micPermission(false);
+  QVERIFY(s.micDenied());
+  QVERIFY(!s.talking());
+  QVERIFY(!s.player().micOn);
+  s.micPermission(true);
+  QVERIFY(!s.micDenied());
+  QVERIFY(s.talking());
+  QVERIFY(s.player().micOn);
 }
 
 void TalkE2E::autoTalkOncePerTypedJoin() {
