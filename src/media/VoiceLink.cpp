@@ -81,7 +81,7 @@ void VoiceLink::open() {
   handlers.ended = [this, g](const WebSocketTask::Ptr&, const WebSocketTask::End&) {
     q_.post([this, g] { fail(g); });
   };
-  conn_->resume(alive_, std::move(handlers));
+  conn_->resume(token_, std::move(handlers));
 }
 
 namespace {
@@ -105,7 +105,7 @@ private:
 // On the queue. A send queued while the link was up that runs after it went
 // down is discarded.
 void VoiceLink::write(const QByteArray& message) {
-  auto token = std::make_shared<InFlight>(waiting, alive_);
+  auto token = std::make_shared<InFlight>(waiting, token_);
   if (!conn_ || !up.get()) return;
   conn_->sendBinary(message, [token](const WebSocketTask::Ptr&, bool) {});
 }
@@ -116,7 +116,7 @@ void VoiceLink::fail(int g) {
   up.set(false);
   conn_.reset();
   // The reopen waits on the net thread's timers and comes back to the queue.
-  std::weak_ptr<int> alive = alive_;
+  std::weak_ptr<int> alive = token_;
   NetThread::post([this, g, alive] {
     QTimer::singleShot(kReopenMs, NetThread::context(), [this, g, alive] {
       if (!alive.lock()) return;

@@ -57,6 +57,9 @@ private:
   int gen_ = 0;
   // Held weakly by the net thread's callbacks: gone with the link.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  // A weak copy made once, for the queue's work, which must not read `alive_`
+  // while the destructor may be resetting it.
+  const std::weak_ptr<int> token_{alive_};
   // Last, so it is destroyed first, finishing its work while the rest exists.
   SerialQueue q_{"voicelink"};
 };
