@@ -69,6 +69,7 @@ private slots:
   void opusOnTheSessionSocket();
   void pcmWhenOpusIsNotAccepted();
   void voiceLinkCarriesBatches();
+  void voiceFallsBackWhileTheLinkIsDown();
   void voiceLinkNeedsTheListenerId();
   void conditionsKeepTalkOff_data();
   void conditionsKeepTalkOff();
@@ -151,6 +152,27 @@ void TalkE2E::voiceLinkCarriesBatches() {
   QTRY_VERIFY(!voice->isOpen());
   s.voiceLink()->drain();
   QVERIFY(!s.voiceLink()->url());
+}
+
+// The voice socket fails: until it is back a second later the voice goes on
+// the session socket, then through the link again.
+void TalkE2E::voiceFallsBackWhileTheLinkIsDown() {
+  SessionStudio f(withHello({{"vconn", true}}));
+  Session& s = *f.session;
+  f.join();
+  QTRY_VERIFY(s.talking());
+  QTRY_VERIFY(f.studio.latest(Kind::voice));
+  auto* first = f.studio.latest(Kind::voice);
+  QTRY_VERIFY_WITH_TIMEOUT(!tagged(first, "OPUM").isEmpty(), 10000);
+  QTest::qWait(200);
+  auto* session = f.studio.latest();
+  const auto before = tagged(session, "OPUS").size();
+  first->drop();
+  QTRY_VERIFY_WITH_TIMEOUT(tagged(session, "OPUS").size() >= before + 20, 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(f.studio.connections(Kind::voice).size(), 2, 5000);
+  auto* second = f.studio.latest(Kind::voice);
+  QTRY_VERIFY_WITH_TIMEOUT(!tagged(second, "OPUM").isEmpty(), 5000);
+  QVERIFY(s.talking());
 }
 
 // A "hello" offering the voice socket without naming the listener ("you" of

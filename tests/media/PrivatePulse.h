@@ -6,9 +6,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// A sound server of the test's own, with a null sink for whatever plays and a
-// sine tone as the default microphone. The process talks only to it (set
-// PULSE_SERVER before the first stream opens).
+// A sound server of the test's own, with a null sink for whatever plays, a sine
+// tone playing into it, and the sink's monitor as the default microphone. (The
+// server's sine source would be simpler, but it delivers in blocks of about two
+// seconds; the monitor keeps the pace of a real microphone.) The process talks
+// only to it (set PULSE_SERVER before the first stream opens).
 class PrivatePulse {
 public:
   explicit PrivatePulse(int micHz) : hz(micHz) {}
@@ -29,7 +31,8 @@ public:
     server.start("pulseaudio",
                  {"--daemonize=no", "-n", "--exit-idle-time=-1", "--disallow-exit",
                   "--load=module-null-sink sink_name=quiet rate=48000 channels=2 norewinds=1",
-                  QStringLiteral("--load=module-sine-source source_name=mic rate=48000 frequency=%1").arg(hz),
+                  QStringLiteral("--load=module-sine sink=quiet frequency=%1").arg(hz),
+                  "--load=module-remap-source source_name=mic master=quiet.monitor",
                   "--load=module-native-protocol-unix socket=" + runtime.filePath("native"),
                   "--log-target=file:" + runtime.filePath("pulse.log")});
     if (!server.waitForStarted()) return fail(why, "pulseaudio did not start");
