@@ -120,6 +120,9 @@ class Session final : public QObject {
   Q_PROPERTY(QString statusName READ statusName WRITE setStatusName NOTIFY statusNameChanged)
   Q_PROPERTY(bool paused READ paused WRITE setPaused NOTIFY pausedChanged)
   Q_PROPERTY(QString meetingCode READ meetingCode WRITE setMeetingCode NOTIFY meetingCodeChanged)
+  // ---- Pictures, for the picture views ----
+  // The studio's pictures (`StudioVideo`: screen, camera, note), made once.
+  Q_PROPERTY(QObject* video READ videoObject CONSTANT)
 
 public:
   using State = SessionState;
@@ -343,6 +346,7 @@ public:
   Player& player() const { return *player_; }
   VoiceLink* voiceLink() const { return voiceLink_.get(); }
   StudioVideo* video() const { return video_.get(); }
+  QObject* videoObject() const;
   MyCamera* camera() const { return camera_.get(); }
 
   // The application and audio observers, made on first read (life cycle).
