@@ -1,4 +1,4 @@
-// Qt Quick tests of the pictures area and the full-screen viewer (qml/pictures/)
+// Qt Quick tests of the pictures area and the full-screen viewer (qml_pictures/)
 // against a real Session, once per form: the desktop, and the phone.
 #include "PictureDriver.h"
 
