@@ -14,6 +14,7 @@ namespace {
 
 // Points per rounded corner: smooth at the radii the views use (up to 16).
 constexpr int kCornerSegments = 8;
+constexpr int kOutline = 4 * (kCornerSegments + 1);  // points around a rounded rectangle
 
 // The picture's texture, kept while the picture (its cache key) stays the same.
 struct PictureTexture {
@@ -35,8 +36,10 @@ struct PictureTexture {
 class RoundedPictureNode final : public QSGGeometryNode {
 public:
   RoundedPictureNode()
-      : geometry_(QSGGeometry::defaultAttributes_TexturedPoint2D(), 4 * (kCornerSegments + 1) + 2) {
-    geometry_.setDrawingMode(QSGGeometry::DrawTriangleFan);
+      : geometry_(QSGGeometry::defaultAttributes_TexturedPoint2D(), 3 * kOutline) {
+    // Triangles from the centre to each edge of the outline (the scene graph's
+    // back ends draw no triangle fans).
+    geometry_.setDrawingMode(QSGGeometry::DrawTriangles);
     setGeometry(&geometry_);
     setMaterial(&material_);
     setOpaqueMaterial(&opaque_);
@@ -58,19 +61,23 @@ public:
       const qreal t = (p.y() - drawn.top()) / drawn.height();
       v[i].set(float(p.x()), float(p.y()), float(sub.left() + u * sub.width()), float(sub.top() + t * sub.height()));
     };
-    put(0, shape.center());
     // Corners clockwise from the top-right, each a quarter circle.
     const QPointF centres[4] = {{shape.right() - r, shape.top() + r},
                                 {shape.right() - r, shape.bottom() - r},
                                 {shape.left() + r, shape.bottom() - r},
                                 {shape.left() + r, shape.top() + r}};
-    int i = 1;
+    QPointF outline[kOutline];
+    int n = 0;
     for (int c = 0; c < 4; ++c)
-      for (int s = 0; s <= kCornerSegments; ++s) {
-        const qreal a = M_PI / 2 * (c - 1 + qreal(s) / kCornerSegments);
-        put(i++, centres[c] + QPointF(r * std::cos(a), r * std::sin(a)));
+      for (int step = 0; step <= kCornerSegments; ++step) {
+        const qreal a = M_PI / 2 * (c - 1 + qreal(step) / kCornerSegments);
+        outline[n++] = centres[c] + QPointF(r * std::cos(a), r * std::sin(a));
       }
-    v[i] = v[1];  // closes the fan
+    for (int i = 0; i < kOutline; ++i) {
+      put(3 * i, shape.center());
+      put(3 * i + 1, outline[i]);
+      put(3 * i + 2, outline[(i + 1) % kOutline]);
+    }
     markDirty(QSGNode::DirtyGeometry | QSGNode::DirtyMaterial);
   }
 

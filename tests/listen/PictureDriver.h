@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QJsonObject>
 #include <QPainter>
 
 #include <memory>
@@ -66,10 +67,14 @@ public:
   }
 
   // ---- Against the test studio ----
-  // A fresh session joined to a new test studio by its local address.
+  // A fresh session joined to a new test studio, which shares its pictures, by
+  // the studio's local address.
   Q_INVOKABLE void joinStudio() {
     fresh();
-    studio_ = std::make_unique<TestStudio>();
+    TestStudio::Options options;
+    options.hello = QJsonObject{{"screen", true}};
+    options.sound.reset();  // no audio: these tests look at pictures only
+    studio_ = std::make_unique<TestStudio>(options);
     if (!studio_->start()) qFatal("the test studio did not start");
     real()->join(QStringLiteral("127.0.0.1:%1").arg(studio_->port()), false);
   }

@@ -157,7 +157,11 @@ Item {
                     tiles.push(row.children[i])
             compare(tiles.length, 2)
             tryVerify(() => findChild(tiles[0], "staleCover").visible, 2000)
-            verify(!findChild(tiles[1], "staleCover").visible)
+            const fresh = findChild(tiles[1], "staleCover")
+            // A second look (one second later) still finds the newer picture fresh.
+            const looked = fresh.now
+            tryVerify(() => fresh.now > looked, 2000)
+            verify(!fresh.visible, "now " + fresh.now + " at " + fresh.at)
             // A newer picture removes the cover at once.
             driver.peer(1, "Old", 0)
             verify(!findChild(tiles[0], "staleCover").visible)
