@@ -205,8 +205,9 @@ std::vector<PictureStream::Tile> screenTiles() {
 }  // namespace
 
 // Drawing one frame of tiles into the canvas and making the picture to publish,
-// timed against tjDecompress2 alone decoding the same tiles in the same iteration.
-// "x_bare" is the ratio of the two: the cost of placement and publication.
+// timed against tjDecompress2 alone decoding the same tiles in the same iteration,
+// with the same flags. "x_bare" is the ratio of the two: what placing the tiles
+// and making the whole-canvas picture add to the decoding.
 static void BM_PictureFrame(benchmark::State& state) {
   const std::vector<PictureStream::Tile> tiles = screenTiles();
   const QByteArray message = PictureStream::message(PictureStream::kMayCreate, 0, kScreenW, kScreenH,
@@ -222,7 +223,7 @@ static void BM_PictureFrame(benchmark::State& state) {
       int w = 0, h = 0, sub = 0, cs = 0;
       const auto* data = reinterpret_cast<const unsigned char*>(t.image.constData());
       tjDecompressHeader3(tj, data, (unsigned long)t.image.size(), &w, &h, &sub, &cs);
-      tjDecompress2(tj, data, (unsigned long)t.image.size(), scratch.data(), w, w * 4, h, TJPF_BGRX, 0);
+      tjDecompress2(tj, data, (unsigned long)t.image.size(), scratch.data(), w, w * 4, h, TJPF_BGRX, TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS);
     }
     benchmark::DoNotOptimize(scratch[0]);
     const auto t1 = clock::now();
