@@ -5,6 +5,8 @@
 
 #include <turbojpeg.h>
 
+#include <optional>
+
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "TJPF_BGRX lays out QImage::Format_RGB32 on little-endian machines only");
 
 namespace {
@@ -15,6 +17,33 @@ constexpr int kJpegFlags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
 
 bool isJpeg(QByteArrayView b) {
   return b.size() >= 3 && uchar(b[0]) == 0xFF && uchar(b[1]) == 0xD8 && uchar(b[2]) == 0xFF;
+}
+
+constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+constexpr qsizetype kPngSignatureBytes = 8;
+constexpr qsizetype kChunkFrame = 12;  // length, type, then the data, then its CRC
+
+// The PNG with only the chunks that make its pixels (header, palette,
+// transparency, data, end), or nothing when a chunk runs past the end. libpng
+// reserves an ancillary chunk's announced length before reading it, so a few bytes
+// claiming a gigabyte text chunk would otherwise cost a gigabyte.
+std::optional<QByteArray> pngPixelChunks(QByteArrayView b) {
+  if (b.size() < kPngSignatureBytes || b.first(kPngSignatureBytes) != QByteArrayView(kPngSignature, kPngSignatureBytes))
+    return std::nullopt;
+  QByteArray out = b.first(kPngSignatureBytes).toByteArray();
+  for (qsizetype at = kPngSignatureBytes; at < b.size();) {
+    if (b.size() - at < kChunkFrame) return std::nullopt;
+    const quint32 length = quint32(uchar(b[at])) << 24 | quint32(uchar(b[at + 1])) << 16 |
+                           quint32(uchar(b[at + 2])) << 8 | quint32(uchar(b[at + 3]));
+    if (length > quint64(b.size() - at - kChunkFrame)) return std::nullopt;
+    const QByteArrayView type = b.sliced(at + 4, 4);
+    const QByteArrayView chunk = b.sliced(at, kChunkFrame + qsizetype(length));
+    if (type == "IHDR" || type == "PLTE" || type == "tRNS" || type == "IDAT" || type == "IEND")
+      out.append(chunk.data(), chunk.size());
+    at += chunk.size();
+    if (type == "IEND") break;
+  }
+  return out;
 }
 }  // namespace
 
@@ -41,8 +70,9 @@ QImage TileDecoder::jpeg(QByteArrayView bytes) {
 }
 
 QImage TileDecoder::png(QByteArrayView bytes) const {
-  QByteArray raw = QByteArray::fromRawData(bytes.data(), bytes.size());
-  QBuffer buffer(&raw);
+  std::optional<QByteArray> raw = pngPixelChunks(bytes);
+  if (!raw) return {};
+  QBuffer buffer(&*raw);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, "png");
   const QSize size = reader.size();

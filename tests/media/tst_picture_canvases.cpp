@@ -38,6 +38,15 @@ QByteArray jpegClaiming(int w, int h) {
   return j;
 }
 
+// A PNG with a text chunk after its header announcing `length` bytes of text.
+QByteArray pngWithText(quint32 length, const QByteArray& text) {
+  QByteArray p = png(64, 64, Qt::red);
+  QByteArray chunk;
+  for (int shift = 24; shift >= 0; shift -= 8) chunk.append(char(length >> shift));
+  chunk += "tEXt" + text + QByteArray(4, '\0');  // the CRC is not checked for text
+  return p.insert(8 + 25, chunk);
+}
+
 bool near(QRgb a, QColor b, int tolerance = 6) {
   return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance &&
          std::abs(qBlue(a) - b.blue()) <= tolerance;
@@ -122,6 +131,7 @@ private slots:
     QTest::newRow("JPEG claiming 65000x65000") << jpegClaiming(65000, 65000) << false;
     QTest::newRow("JPEG claiming 16x4000") << jpegClaiming(16, 4000) << false;
     QTest::newRow("PNG cut short") << png(64, 64, Qt::blue).left(40) << false;
+    QTest::newRow("PNG chunk claiming 1.5 GB") << pngWithText(0x59000000, "Comment") << false;
     QTest::newRow("BMP, neither JPEG nor PNG") << encoded(filled(8, 8, Qt::blue), "BMP") << false;
   }
   void badTiles() {
@@ -154,6 +164,14 @@ private slots:
     QCOMPARE(c.draw(PictureStream::message(0, 0, 64, 64, {{0, 0, encoded(half, "PNG")}})), 0);
     QVERIFY(near(c.canvas(0).pixel(4, 4), Qt::blue, 0));
     QVERIFY(near(c.canvas(0).pixel(20, 4), Qt::white, 0));
+  }
+
+  // Chunks that don't make pixels are passed over.
+  void pngTextChunk() {
+    PictureCanvases c;
+    const QByteArray text("Comment\0made by the studio", 26);  // keyword, NUL, text
+    QCOMPARE(c.draw(PictureStream::message(kCreate, 0, 64, 64, {{0, 0, pngWithText(quint32(text.size()), text)}})), 0);
+    QVERIFY(near(c.canvas(0).pixel(10, 10), Qt::red, 0));
   }
 
   void dropNeedsCreateAgain() {
