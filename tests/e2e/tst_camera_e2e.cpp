@@ -6,6 +6,7 @@
 
 #include "CameraFrame.h"
 #include "media/MyCamera.h"
+#include "media/VTime.h"
 #include "platform/Form.h"
 #include "platform/SystemCameras.h"
 #include "platform/TestPatternCamera.h"
@@ -20,6 +21,14 @@ TestPatternCamera* patternOf(Session& s) { return dynamic_cast<TestPatternCamera
 void frame(Session& s) {
   patternOf(s)->deliver();
   s.camera()->sync();
+}
+
+// The timing log's count of pictures the pacing dropped, this period so far (a
+// drop writes no line, so the count only grows between deliveries).
+int dropped() {
+  VTime& log = VTime::shared();
+  std::lock_guard g(log.l);
+  return log.dropped;
 }
 
 int pictures(StudioConnection* c) {
@@ -99,16 +108,17 @@ void CameraE2E::pacing_data() {
   QTest::addColumn<double>("trip");
   QTest::addColumn<bool>("paused");
   QTest::addColumn<bool>("sent");
+  QTest::addColumn<bool>("counted");  // as dropped by the pacing
   const bool mac = isMac();
-  QTest::newRow("nothing on its way") << false << 0.01 << false << false << 0.0 << false << true;
-  QTest::newRow("unanswered, 1.0 s later") << true << 1.0 << false << false << 0.0 << false << false;
-  QTest::newRow("unanswered, 1.6 s later") << true << 1.6 << false << false << 0.0 << false << true;
-  QTest::newRow("talking over Opus, trip 0.5, 1.2 s later") << false << 1.2 << true << true << 0.5 << false << false;
-  QTest::newRow("talking over Opus, trip 0.5, 1.6 s later") << false << 1.6 << true << true << 0.5 << false << true;
-  QTest::newRow("talking over Opus, trip 0.25") << false << 0.5 << true << true << 0.25 << false << true;
-  QTest::newRow("Opus offered, not talking") << false << 1.2 << true << false << 0.5 << false << true;
-  QTest::newRow("talking, no Opus") << false << 1.2 << false << true << 0.5 << false << true;
-  QTest::newRow("app inactive") << false << 2.0 << false << false << 0.0 << true << mac;
+  QTest::newRow("nothing on its way") << false << 0.01 << false << false << 0.0 << false << true << false;
+  QTest::newRow("unanswered, 1.0 s later") << true << 1.0 << false << false << 0.0 << false << false << true;
+  QTest::newRow("unanswered, 1.6 s later") << true << 1.6 << false << false << 0.0 << false << true << false;
+  QTest::newRow("talking over Opus, trip 0.5, 1.2 s later") << false << 1.2 << true << true << 0.5 << false << false << true;
+  QTest::newRow("talking over Opus, trip 0.5, 1.6 s later") << false << 1.6 << true << true << 0.5 << false << true << false;
+  QTest::newRow("talking over Opus, trip 0.25") << false << 0.5 << true << true << 0.25 << false << true << false;
+  QTest::newRow("Opus offered, not talking") << false << 1.2 << true << false << 0.5 << false << true << false;
+  QTest::newRow("talking, no Opus") << false << 1.2 << false << true << 0.5 << false << true << false;
+  QTest::newRow("app inactive") << false << 2.0 << false << false << 0.0 << true << mac << false;
 }
 
 void CameraE2E::pacing() {
@@ -119,6 +129,7 @@ void CameraE2E::pacing() {
   QFETCH(double, trip);
   QFETCH(bool, paused);
   QFETCH(bool, sent);
+  QFETCH(bool, counted);
   static std::unique_ptr<SessionStudio> f = liveStudio();  // one session for every row
   QVERIFY(f);
   Session& s = *f->session;
@@ -126,7 +137,8 @@ void CameraE2E::pacing() {
   QTRY_VERIFY(!s.camSending.get());
   const int before = pictures(c);
 
-  Clock::useVirtual(2.0e9);
+  // Frozen at the real time: a jump ahead would look like silence to the watchdog.
+  Clock::useVirtual(Clock::now());
   const double now = Clock::now();
   s.camSentAt = now - since;
   s.camSending.set(inFlight);
@@ -134,9 +146,11 @@ void CameraE2E::pacing() {
   s.vopus = vopus;
   s.setTalking(talking);
   s.sendPaused.set(paused);
+  const int droppedBefore = dropped();
   s.sendCamFrame(QByteArray("\xff\xd8\xff\xd9", 4));  // what the studio gets is not read here
   QCOMPARE(s.camSentAt == now, sent);
   QCOMPARE(s.camSending.get(), sent || inFlight);
+  QCOMPARE(dropped(), droppedBefore + (counted ? 1 : 0));
   if (sent) QTRY_COMPARE(pictures(c), before + 1);
 
   s.setTalking(false);
