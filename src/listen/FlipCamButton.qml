@@ -38,8 +38,6 @@ Item {
 
     function flip() {
         session.camFlips += 1
-        // The camera object reaches the views once the own camera exists.
-        if (session.camera)
-            session.camera.flip()
+        session.camera.flip()
     }
 }

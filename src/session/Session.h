@@ -123,6 +123,8 @@ class Session final : public QObject {
   // ---- Pictures, for the picture views ----
   // The studio's pictures (`StudioVideo`: screen, camera, note), made once.
   Q_PROPERTY(QObject* video READ videoObject CONSTANT)
+  // The own camera (`MyCamera`), for the switch-camera controls' flip().
+  Q_PROPERTY(QObject* camera READ cameraObject CONSTANT)
 
 public:
   using State = SessionState;
@@ -347,6 +349,7 @@ public:
   VoiceLink* voiceLink() const { return voiceLink_.get(); }
   StudioVideo* video() const { return video_.get(); }
   QObject* videoObject() const;
+  QObject* cameraObject() const;
   MyCamera* camera() const { return camera_.get(); }
 
   // The application and audio observers, made on first read (life cycle).

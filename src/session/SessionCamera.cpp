@@ -103,3 +103,5 @@ void Session::camPong(double sentAt) {
   camTrip = trip;
   camSending.set(false);
 }
+
+QObject* Session::cameraObject() const { return camera_.get(); }

@@ -2,6 +2,7 @@
 
 #include "ListenDriver.h"
 
+#include "media/MyCamera.h"
 #include "media/StudioVideo.h"
 #include "platform/Clock.h"
 
@@ -55,6 +56,8 @@ public:
     peers.remove(quint32(id));
     real()->setPeers(peers);
   }
+  // Whether the own camera is switched to the back camera.
+  Q_INVOKABLE bool cameraBack() const { return real()->camera()->back(); }
   Q_INVOKABLE void live() {
     setState(Session::Live);
     real()->setHelloed(true);

@@ -253,8 +253,10 @@ Item {
             const b = findChild(v, "flipCamButton")
             verify(b.visible)
             const flips = driver.session.camFlips
+            const back = driver.cameraBack()
             mouseClick(b)
             compare(driver.session.camFlips, flips + 1)
+            compare(driver.cameraBack(), !back)
         }
     }
 }
