@@ -81,6 +81,8 @@ public:
     if (!studio_->start()) qFatal("the test studio did not start");
     real()->join(QStringLiteral("127.0.0.1:%1").arg(studio_->port()), false);
   }
+  // The own camera through the session (the test pattern source: CORVINTALE_CAMERA=test).
+  Q_INVOKABLE void setCam(bool on) { real()->setCam(on); }
   // The studio forwards another listener's camera picture (an empty one removes it).
   Q_INVOKABLE void studioPeer(int id, const QString& name, bool gone = false) {
     studio_->sendPeerPicture(quint32(id), name, gone ? QByteArray() : PeerPicture::testJpeg(QColor(200, 120, 40)));

@@ -80,5 +80,18 @@ Item {
             else
                 tryCompare(driver.session, "full", "")
         }
+
+        // The own camera's preview comes from the camera itself, and stands in the
+        // strip under the studio's screen.
+        function test_ownPreview() {
+            const v = joined()
+            tryVerify(() => PictureInfo.present(driver.session.video.screen), 10000, "a screen picture arrived")
+            driver.setCam(true)
+            tryVerify(() => driver.session.camOn && PictureInfo.present(driver.session.myPreview), 5000, "a preview")
+            tryVerify(() => findChild(v, "ownTile") !== null && findChild(v, "ownTile").visible)
+            verify(findChild(v, "ownTile").hasPicture)
+            driver.setCam(false)
+            tryVerify(() => !findChild(v, "ownTile").visible)
+        }
     }
 }
