@@ -174,6 +174,44 @@ Item {
             compare(v.drag, 160)
             tryCompare(holder, "closeCount", 1, 2000)
         }
+        function test_doubleTapZooms() {
+            const v = viewer("s", everything)
+            const touch = touchEvent(v)
+            for (let i = 0; i < 2; ++i) {
+                touch.press(0, v, v.width / 2, v.height / 2).commit()
+                touch.release(0, v, v.width / 2, v.height / 2).commit()
+            }
+            compare(v.zoom, 2.5)
+        }
+        // Two fingers: apart zooms in (from where the pinch was recognised); together
+        // from a zoom of 3 falls below 1.01 and springs back to 1 with the pan reset.
+        function test_touchPinch_data() {
+            return [
+                { tag: "apart", zoom0: 1, from: 30, to: 150, zoomedIn: true },
+                { tag: "together from 3", zoom0: 3, from: 150, to: 10, zoomedIn: false },
+            ]
+        }
+        function test_touchPinch(row) {
+            const v = viewer("s", everything)
+            v.zoom = v.zoom0 = row.zoom0
+            v.panX = v.pan0X = 40
+            const cx = v.width / 2, cy = v.height / 2
+            const touch = touchEvent(v)
+            touch.press(0, v, cx - row.from, cy).press(1, v, cx + row.from, cy).commit()
+            for (let k = 1; k <= 10; ++k) {
+                const d = row.from + (row.to - row.from) * k / 10
+                touch.move(0, v, cx - d, cy).move(1, v, cx + d, cy).commit()
+            }
+            touch.release(0, v, cx - row.to, cy).release(1, v, cx + row.to, cy).commit()
+            compare(v.zoom0, v.zoom)
+            if (row.zoomedIn) {
+                verify(v.zoom > 1.5 && v.zoom <= 6, "zoom " + v.zoom)
+            } else {
+                compare(v.zoom, 1)
+                compare(v.panX, 0)
+                compare(v.pan0X, 0)
+            }
+        }
         function test_mouseDrag() {
             const v = viewer("s", everything)
             mousePress(v, 200, 300)
