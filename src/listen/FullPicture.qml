@@ -176,6 +176,19 @@ Rectangle {
     }
     function choose(id) {
         withSpring(() => { big = id })
+        chosenIn.restart()
+    }
+    // A chosen picture fades in through the shared spring.
+    property real chosenFade: 1
+    SpringAnimation {
+        id: chosenIn
+        target: viewer
+        property: "chosenFade"
+        from: 0
+        to: 1
+        spring: Rules.kSpring
+        damping: Rules.kSpringDampingValue
+        epsilon: 0.01
     }
 
     // ---- What is drawn ----
@@ -233,6 +246,7 @@ Rectangle {
             x: viewer.shownPanX
             y: viewer.shownPanY
             scale: viewer.shownZoom
+            opacity: viewer.chosenFade
             readonly property var image: viewer.pictureOf(viewer.big)
             readonly property bool exists: PictureInfo.present(image)
             FlipTurn {

@@ -73,6 +73,20 @@ Column {
         session.full = id
     }
 
+    // The swap fades the traded pictures in through the shared spring.
+    property real swapFade: 1
+    onSwappedChanged: swapIn.restart()
+    SpringAnimation {
+        id: swapIn
+        target: inner
+        property: "swapFade"
+        from: 0
+        to: 1
+        spring: Rules.kSpring
+        damping: Rules.kSpringDampingValue
+        epsilon: 0.01
+    }
+
     Connections {
         target: inner.session
         function onCamOnChanged() {
@@ -89,11 +103,13 @@ Column {
         height: inner.mainHeight
         Loader {
             anchors.fill: parent
+            opacity: inner.corner ? inner.swapFade : 1
             sourceComponent: ({ screen: screenMain, camera: cameraMain, own: ownMain })[inner.arrangement] || waitingMain
         }
         Loader {
             objectName: "cornerPicture"
             active: inner.corner
+            opacity: inner.swapFade
             anchors.top: parent.top
             anchors.right: parent.right
             anchors.margins: 10
