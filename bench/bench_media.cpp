@@ -1,11 +1,14 @@
 // Media figures: render cost against its period, PCM throughput against real
 // time, AAC feed against a bare libavcodec decode of the same units, spectrum,
-// and the talk encoder against bare libopus encoding the same audio.
+// the talk encoder against bare libopus encoding the same audio, and one frame
+// of picture tiles drawn into a canvas against a bare decode of them.
 #include <benchmark/benchmark.h>
 
 #include "StudioAudioPacketMaker.h"
 #include "StudioSignals.h"
 #include "media/OpusTalk.h"
+#include "PictureStream.h"
+#include "media/PictureCanvases.h"
 #include "media/Player.h"
 #include "platform/Clock.h"
 
@@ -17,6 +20,8 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
 }
+
+#include <turbojpeg.h>
 
 #include <chrono>
 #include <vector>
@@ -238,5 +243,74 @@ static void BM_BareOpusEncode20ms(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(bare.encode(x.data()));
 }
 BENCHMARK(BM_BareOpusEncode20ms);
+
+namespace {
+// A whole 640x360 screen as 80x80 JPEG tiles of a gradient with a grid on it:
+// what the studio sends when the canvas is made or the whole screen changes.
+constexpr int kScreenW = 640, kScreenH = 360, kTile = 80;
+
+std::vector<PictureStream::Tile> screenTiles() {
+  std::vector<PictureStream::Tile> tiles;
+  tjhandle tj = tjInitCompress();
+  std::vector<unsigned char> rgb(size_t(kTile) * kTile * 3);
+  for (int y = 0; y < kScreenH; y += kTile)
+    for (int x = 0; x < kScreenW; x += kTile) {
+      const int h = std::min(kTile, kScreenH - y);
+      for (int j = 0; j < h; ++j)
+        for (int i = 0; i < kTile; ++i) {
+          unsigned char* px = &rgb[size_t(j * kTile + i) * 3];
+          const bool line = (x + i) % 16 == 0 || (y + j) % 16 == 0;
+          px[0] = line ? 255 : (unsigned char)((x + i) * 255 / kScreenW);
+          px[1] = line ? 255 : (unsigned char)((y + j) * 255 / kScreenH);
+          px[2] = 96;
+        }
+      unsigned char* out = nullptr;
+      unsigned long size = 0;
+      tjCompress2(tj, rgb.data(), kTile, kTile * 3, h, TJPF_RGB, &out, &size, TJSAMP_420, 75, 0);
+      tiles.push_back({quint16(x), quint16(y), QByteArray(reinterpret_cast<char*>(out), qsizetype(size))});
+      tjFree(out);
+    }
+  tjDestroy(tj);
+  return tiles;
+}
+}  // namespace
+
+// Drawing one frame of tiles into the canvas and making the picture to publish,
+// timed against tjDecompress2 alone decoding the same tiles in the same iteration,
+// with the same flags. "x_bare" is the ratio of the two: what placing the tiles
+// and making the whole-canvas picture add to the decoding.
+static void BM_PictureFrame(benchmark::State& state) {
+  const std::vector<PictureStream::Tile> tiles = screenTiles();
+  const QByteArray message = PictureStream::message(PictureStream::kMayCreate, 0, kScreenW, kScreenH,
+                                                    QList<PictureStream::Tile>(tiles.begin(), tiles.end()));
+  PictureCanvases canvases;
+  tjhandle tj = tjInitDecompress();
+  std::vector<unsigned char> scratch(size_t(kTile) * kTile * 4);
+  double bare = 0, full = 0;
+  using clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    const auto t0 = clock::now();
+    for (const PictureStream::Tile& t : tiles) {
+      int w = 0, h = 0, sub = 0, cs = 0;
+      const auto* data = reinterpret_cast<const unsigned char*>(t.image.constData());
+      tjDecompressHeader3(tj, data, (unsigned long)t.image.size(), &w, &h, &sub, &cs);
+      tjDecompress2(tj, data, (unsigned long)t.image.size(), scratch.data(), w, w * 4, h, TJPF_BGRX, TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS);
+    }
+    benchmark::DoNotOptimize(scratch[0]);
+    const auto t1 = clock::now();
+    if (canvases.draw(message) != 0) state.SkipWithError("the frame did not draw");
+    const QImage published = canvases.canvas(0).copy();
+    benchmark::DoNotOptimize(published.constBits());
+    const auto t2 = clock::now();
+    bare += std::chrono::duration<double>(t1 - t0).count();
+    full += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+  }
+  tjDestroy(tj);
+  state.counters["x_bare"] = full / bare;
+  state.counters["bare_ms"] = bare / double(state.iterations()) * 1000;
+  state.counters["tiles"] = double(tiles.size());
+}
+BENCHMARK(BM_PictureFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -91,11 +91,18 @@ Item {
                         }
                     }
 
-                    // The pictures stand here while open.
-                    Item {
+                    // The pictures, while open.
+                    Loader {
                         objectName: "picturesPlace"
-                        visible: false
                         readonly property real wantedHeight: Sizes.landscapePicturesHeight(layout.height)
+                        active: layout.session.videoOpen
+                        visible: active
+                        width: parent.width
+                        height: active ? wantedHeight : 0
+                        sourceComponent: Pictures {
+                            session: layout.session
+                            framed: true
+                        }
                     }
 
                     StatusGroup {

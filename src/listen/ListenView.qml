@@ -70,10 +70,24 @@ Item {
     // The full-screen picture (for `session.full`) and, on phones and tablets, the
     // chat sheet (while `session.chatOpen`) stand here; when they are dismissed
     // they write back through fullPictureSet and chatSheetSet.
-    Item {
+    Loader {
+        id: fullPictureCover
         objectName: "fullPictureCover"
-        visible: false
+        anchors.fill: parent
+        // Keyed by the picture: another one presents the viewer anew.
         readonly property string item: listenView.session.full
+        active: item !== ""
+        onItemChanged: {
+            if (active && status === Loader.Ready) {
+                active = false
+                active = Qt.binding(() => item !== "")
+            }
+        }
+        sourceComponent: FullPicture {
+            session: listenView.session
+            opened: fullPictureCover.item
+            onDismiss: listenView.fullPictureSet("")
+        }
     }
     Item {
         objectName: "chatSheet"

@@ -86,12 +86,17 @@ Item {
                     }
                 }
 
-                // The pictures stand here while inline and open.
-                Item {
+                // The pictures, while inline and open.
+                Loader {
                     objectName: "picturesPlace"
-                    visible: false
                     readonly property bool wanted: column.inline && (column.session.videoOpen || column.session.camOn
                                                                       || column.session.peers.count > 0)
+                    active: wanted
+                    visible: wanted
+                    width: parent.width
+                    sourceComponent: Pictures {
+                        session: column.session
+                    }
                 }
 
                 StatusGroup {

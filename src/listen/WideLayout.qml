@@ -76,15 +76,21 @@ Item {
                     anchors.fill: parent
                     session: layout.session
                 }
-                // The pictures stand here, with camera tiles `tileH` high.
-                Item {
+                // The pictures, with camera tiles `tileH` high.
+                Loader {
                     objectName: "picturesArea"
-                    visible: parent.opened
+                    active: parent.opened
+                    visible: active
                     anchors.fill: parent
                     anchors.topMargin: 20
                     anchors.bottomMargin: 96
                     anchors.rightMargin: 20
                     readonly property real tileH: Sizes.tileHeight(width, height, layout.isMac)
+                    sourceComponent: Pictures {
+                        session: layout.session
+                        tileH: parent ? parent.tileH : 0
+                        framed: true
+                    }
                 }
             }
         }

@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
+#include <QVariantMap>
 
 // The list models behind the session's keyed collections (peers, chat lines,
 // floating reactions). Views bind to the rows; every assignment is a change
@@ -20,6 +21,14 @@ class KeyedListModel : public QAbstractListModel {
 public:
   using QAbstractListModel::QAbstractListModel;
   virtual int count() const = 0;
+  // One row's roles by name, for views that look an element up (like ListModel.get).
+  Q_INVOKABLE QVariantMap get(int row) const {
+    QVariantMap values;
+    const QHash<int, QByteArray> names = roleNames();
+    for (auto it = names.begin(); it != names.end(); ++it)
+      values.insert(QString::fromLatin1(it.value()), data(index(row), it.key()));
+    return values;
+  }
 
 signals:
   // After every assignment, also of an equal collection.

@@ -120,6 +120,11 @@ class Session final : public QObject {
   Q_PROPERTY(QString statusName READ statusName WRITE setStatusName NOTIFY statusNameChanged)
   Q_PROPERTY(bool paused READ paused WRITE setPaused NOTIFY pausedChanged)
   Q_PROPERTY(QString meetingCode READ meetingCode WRITE setMeetingCode NOTIFY meetingCodeChanged)
+  // ---- Pictures, for the picture views ----
+  // The studio's pictures (`StudioVideo`: screen, camera, note), made once.
+  Q_PROPERTY(QObject* video READ videoObject CONSTANT)
+  // The own camera (`MyCamera`), for the switch-camera controls' flip().
+  Q_PROPERTY(QObject* camera READ cameraObject CONSTANT)
 
 public:
   using State = SessionState;
@@ -306,7 +311,7 @@ public:
   // The talk encoder while talking: made on the capture thread, dropped on the
   // main thread, so always read and written with std::atomic_load/store.
   std::shared_ptr<OpusTalk> opus;
-  double camTrip = 0;
+  std::atomic<double> camTrip{0};  // written on the net thread, read on the "cam" queue
   std::atomic<bool> vconn{false};  // read on the capture thread by the talk sender
   QString mainV;
   Flag sendPaused;  // camera frames are held back while the app is inactive
@@ -345,6 +350,8 @@ public:
   Player& player() const { return *player_; }
   VoiceLink* voiceLink() const { return voiceLink_.get(); }
   StudioVideo* video() const { return video_.get(); }
+  QObject* videoObject() const;
+  QObject* cameraObject() const;
   MyCamera* camera() const { return camera_.get(); }
 
   // The application and audio observers, made on first read (life cycle).
@@ -423,7 +430,8 @@ public:
   void setCam(bool on);
   void camStarted(bool ok);
   void sendCamFrame(const QByteArray& jpeg);  // "cam" queue
-  void camFrameSent(double sentAt);
+  // The picture's send completion and the answer of the ping after it (net thread).
+  void camFrameSent(const std::shared_ptr<SessionSocket>& task, bool ok, double sentAt);
   void camPong(double sentAt);
 
   // ---- File drop and upload ----

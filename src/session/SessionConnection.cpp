@@ -247,6 +247,8 @@ void Session::setVideoOpen(bool v) {
   didSetVideoOpen();
 }
 
+QObject* Session::videoObject() const { return video_.get(); }
+
 void Session::didSetVideoOpen() {
   if (videoOpen_) {
     openScreen(false);  // a new socket, also when one is open

@@ -1,0 +1,62 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Corvintale.Design
+
+// The viewer's talk chip: starts or stops talking; usable only while the studio
+// allows talk, has not muted the listener and has started.
+Item {
+    id: button
+    objectName: "talkButton"
+    required property QtObject session
+    readonly property bool usable: session.talkOK && !session.hostMuted && session.started
+    enabled: usable
+    opacity: usable ? 1 : 0.4
+    implicitWidth: chip.implicitWidth
+    implicitHeight: chip.implicitHeight
+    width: implicitWidth
+    height: implicitHeight
+
+    V2Small {
+        id: chip
+        anchors.fill: parent
+        lit: button.session.talking
+        radius: 9
+        implicitWidth: label.implicitWidth + 28
+        implicitHeight: label.implicitHeight + 16
+        Row {
+            id: label
+            anchors.centerIn: parent
+            spacing: 8
+            Item {
+                anchors.verticalCenter: parent.verticalCenter
+                width: text.implicitHeight * 0.6 * 16 / 22
+                height: text.implicitHeight * 0.6
+                Image {
+                    id: mic
+                    anchors.fill: parent
+                    visible: false // drawn through its tint
+                    source: "icons/mic.fill.svg"
+                    sourceSize: Qt.size(width * 3, height * 3)
+                }
+                ColorOverlay {
+                    anchors.fill: mic
+                    source: mic
+                    color: chip.foreground
+                }
+            }
+            Text {
+                id: text
+                objectName: "talkText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: button.session.talking ? "Tap to stop" : "Tap to talk"
+                font.pointSize: Theme.scaledFontPoints(15)
+                font.weight: Font.DemiBold
+                color: chip.foreground
+            }
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        onClicked: button.session.setTalk(!button.session.talking)
+    }
+}
