@@ -27,6 +27,8 @@ const QString kNoCamera = QStringLiteral("No camera here, or camera access is of
 
 }  // namespace
 
+QObject* Session::cameraObject() const { return camera_.get(); }
+
 void Session::setCam(bool on) {
   if (!on) {
     setCamOn(false);

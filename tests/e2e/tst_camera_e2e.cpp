@@ -151,13 +151,15 @@ void CameraE2E::pacing() {
   QCOMPARE(s.camSentAt == now, sent);
   QCOMPARE(s.camSending.get(), sent || inFlight);
   QCOMPARE(dropped(), droppedBefore + (counted ? 1 : 0));
-  if (sent) QTRY_COMPARE(pictures(c), before + 1);
+  if (sent) {
+    QTRY_COMPARE(pictures(c), before + 1);
+    QTRY_VERIFY(!s.camSending.get());  // its answer came: nothing arrives during the next row
+  }
 
   s.setTalking(false);
   s.vopus = false;
   s.sendPaused.set(false);
   s.camSending.set(false);
-  QTRY_VERIFY(!s.camSending.get());
   QCOMPARE(pictures(c), before + (sent ? 1 : 0));
 }
 

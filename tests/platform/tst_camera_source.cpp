@@ -43,6 +43,7 @@ private slots:
   void mirroringAndMovement_data();
   void mirroringAndMovement();
   void unknownCameraDoesNotStart();
+  void timerFramesUntilStopped();
   void systemCamerasStartOnlyWhatExists();
 };
 
@@ -150,6 +151,20 @@ void CameraSourceTest::unknownCameraDoesNotStart() {
   cam.start({"elsewhere", "Elsewhere", Facing::back}, false, [&](bool r) { ok = r; });
   QVERIFY(!ok);
   QVERIFY(!cam.running());
+}
+
+// With a rate, frames come by themselves from the main thread until stopped.
+void CameraSourceTest::timerFramesUntilStopped() {
+  TestPatternCamera cam({.rate = 30});
+  Collected got;
+  cam.setFrameHandler([&](auto f) { got.add(std::move(f)); });
+  cam.start(*cam.find(Facing::back), false, {});
+  QTRY_VERIFY(got.frames.size() >= 3);
+  cam.stop();
+  QCoreApplication::processEvents();  // the timer's stop, posted to this thread
+  const qsizetype seen = got.frames.size();
+  QTest::qWait(100);
+  QCOMPARE(got.frames.size(), seen);
 }
 
 // The real layer on this machine: whatever cameras exist are listed, and a camera
