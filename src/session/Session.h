@@ -125,8 +125,6 @@ class Session final : public QObject {
   // ---- Pictures, for the picture views ----
   // The studio's pictures (`StudioVideo`: screen, camera, note), made once.
   Q_PROPERTY(QObject* video READ videoObject CONSTANT)
-  // The own camera (`MyCamera`), for the switch-camera controls' flip().
-  Q_PROPERTY(QObject* camera READ cameraObject CONSTANT)
 
 public:
   using State = SessionState;
@@ -355,7 +353,6 @@ public:
   QObject* videoObject() const;
   QObject* cameraObject() const;
   MyCamera* camera() const { return camera_.get(); }
-  QObject* cameraObject() const;
 
   // The application and audio observers, made on first read (life cycle).
   QList<QMetaObject::Connection>& audioWatch();

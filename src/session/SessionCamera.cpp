@@ -106,4 +106,3 @@ void Session::camPong(double sentAt) {
   camSending.set(false);
 }
 
-QObject* Session::cameraObject() const { return camera_.get(); }
