@@ -32,7 +32,10 @@ class MyCamera;
 class WebSocketTask;
 class Settings;
 class SecretStore;
+class SerialQueue;
 struct StatusReply;
+struct DropItem;
+struct Upload;
 namespace StudioMessage {
 struct Hello;
 struct AB;
@@ -425,14 +428,20 @@ public:
   void camPong(double sentAt);
 
   // ---- File drop and upload ----
-  void sendFile(const QUrl& file);
-  bool handleDrop(const QList<QUrl>& items);
+  // Uploads one local file on a socket of its own, shown as the listener's own line.
+  Q_INVOKABLE void sendFile(const QUrl& file);
+  // Whether the drop is taken; its items are copied and queued for sending.
+  bool handleDrop(const QList<DropItem>& items);
+  // The screen's drop: a list of {"url"} or {"data", "type"} maps, each with an optional "name".
+  Q_INVOKABLE bool handleDrop(const QVariantList& items);
   void drainDropQueue();
-  void copyDropped(const QUrl& item);
-  void uploadReply(const QString& text);
-  void sendNextChunk();
-  void uploadProgress(qint64 sent);
-  void finishUpload(const std::optional<QString>& note);
+  // The drop thread: copies one item's file (none: the item gave no file) and queues the copy.
+  void copyDropped(const std::optional<QUrl>& file, const DropItem& item);
+  // Net thread: one reply (or the failure) of an upload's socket, and its next chunk.
+  void uploadReply(Upload& up, const Received& result);
+  void sendNextChunk(Upload& up);
+  void uploadProgress(const QUuid& line, qint64 size, qint64 got);
+  void finishUpload(const QUuid& line, const QString& note);
 
   // ---- Pause, now playing and life cycle ----
   void applyPause();
@@ -582,6 +591,11 @@ private:
   std::shared_ptr<VoiceLink> voiceLink_;
   std::shared_ptr<StudioVideo> video_;
   std::shared_ptr<MyCamera> camera_;
+
+  // File drop and upload: the running upload (or the last one) owns its socket's
+  // callbacks; the drop thread copies dropped items, made on the first drop.
+  std::shared_ptr<Upload> upload_;
+  std::unique_ptr<SerialQueue> dropper_;
 
   QString studio_;
   int rate_ = 48000;
