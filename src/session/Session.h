@@ -307,7 +307,7 @@ public:
   double camSentAt = Clock::kDistantPast;
   bool vopus = false;
   std::shared_ptr<OpusTalk> opus;  // the talk encoder while talking
-  double camTrip = 0;
+  std::atomic<double> camTrip{0};  // written on the net thread, read on the "cam" queue
   bool vconn = false;
   QString mainV;
   Flag sendPaused;  // camera frames are held back while the app is inactive
@@ -424,7 +424,8 @@ public:
   void setCam(bool on);
   void camStarted(bool ok);
   void sendCamFrame(const QByteArray& jpeg);  // "cam" queue
-  void camFrameSent(double sentAt);
+  // The picture's send completion and the answer of the ping after it (net thread).
+  void camFrameSent(const std::shared_ptr<SessionSocket>& task, bool ok, double sentAt);
   void camPong(double sentAt);
 
   // ---- File drop and upload ----
