@@ -4,6 +4,7 @@
 
 #include "platform/MainThread.h"
 #include "platform/SerialQueue.h"
+#include "platform/TempFolder.h"
 #include "platform/WebSocketTask.h"
 #include "session/ConnectionTag.h"
 #include "session/DropItem.h"
@@ -33,9 +34,9 @@ const QString kCannotOpen = QStringLiteral("Could not open that file.");
 const QString kInterrupted = QStringLiteral("The transfer was interrupted. Try again.");
 const QString kSent = QStringLiteral("sent to the studio");
 
-// A fresh folder in the temporary directory, named by a new UUID.
+// A fresh folder in the listener's own temporary folder, named by a new UUID.
 QString freshTempFolder() {
-  const QString path = QDir::temp().filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+  const QString path = QDir(tempFolder()).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
   QDir().mkpath(path);  // a failure shows when the copy fails
   return path;
 }
@@ -51,7 +52,7 @@ bool Session::handleDrop(const QVariantList& items) {
 
 bool Session::handleDrop(const QList<DropItem>& items) {
   if (!base || items.isEmpty()) return false;
-  assign(chatOpen_, true, &Session::chatOpenChanged);  // the chat shows, so the file lines are seen
+  setChatOpen(true);  // the chat shows, so the file lines are seen
   if (!dropper_) dropper_ = std::make_unique<SerialQueue>("drop");
   for (const DropItem& item : items) {
     dropper_->post([this, item] {
