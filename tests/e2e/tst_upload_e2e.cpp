@@ -82,6 +82,7 @@ private slots:
   void droppedItemsGoInTurn();
   void refusedDrop();
   void studioOutOfTurn();
+  void leavingLetsItFinish();
 };
 
 void UploadE2E::arrivesWhole_data() {
@@ -292,6 +293,28 @@ void UploadE2E::studioOutOfTurn() {
   QTest::qWait(300);
   QCOMPARE(f.line().note, std::optional<QString>(kSent));
   QVERIFY(!s.sending());
+}
+
+// Leaving does not stop a running upload; its end touches none of the next
+// session's lines.
+void UploadE2E::leavingLetsItFinish() {
+  Uploads f;
+  Session& s = *f.session;
+  const QByteArray data = randomBytes(3'000'000);
+  s.sendFile(QUrl::fromLocalFile(f.file("long.wav", data)));
+  QTRY_VERIFY(f.studio.latest(Kind::upload));
+  s.leave();
+  QVERIFY(s.messages().isEmpty());
+  Session::Msg later;
+  later.who = "Studio";
+  later.text = "welcome back";
+  s.setMessages({later});
+  QTRY_COMPARE(f.studio.files().size(), 1);
+  QCOMPARE(f.studio.files().first().data, data);
+  QTRY_VERIFY(!s.sending());
+  QCOMPARE(s.messages().size(), 1);
+  QCOMPARE(s.messages().first().note, std::nullopt);
+  QCOMPARE(s.messages().first().progress, std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(UploadE2E)
