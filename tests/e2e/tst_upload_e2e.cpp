@@ -150,10 +150,11 @@ void UploadE2E::studioRefuses() {
 }
 
 void UploadE2E::rejected_data() {
-  QTest::addColumn<qint64>("size");  // -1: no file at all
+  QTest::addColumn<qint64>("size");  // -1: no file at all; -2: a file with a size that cannot be read
   QTest::addColumn<QString>("note");
   QTest::newRow("empty") << qint64(0) << QString("That file is empty.");
   QTest::newRow("missing") << qint64(-1) << QString("That file is empty.");
+  QTest::newRow("cannot be opened") << qint64(-2) << QString("Could not open that file.");
   QTest::newRow("a byte over the limit") << kLimit + 1 << QString("Larger than 200 MB, so it was not sent.");
 }
 
@@ -162,7 +163,13 @@ void UploadE2E::rejected() {
   QFETCH(QString, note);
   Uploads f;
   Session& s = *f.session;
-  const QString path = size < 0 ? f.dir.filePath("gone.wav") : f.sparse("big.wav", size);
+  // A write-only kernel attribute: it has a size, and not even the superuser
+  // (as the tests run here) may open it for reading.
+  const QString writeOnly = QStringLiteral("/sys/bus/pci/rescan");
+  if (size == -2 && (!QFileInfo(writeOnly).isFile() || QFile(writeOnly).open(QIODevice::ReadOnly)))
+    QSKIP("no file here that cannot be opened for reading");
+  const QString path = size == -2 ? writeOnly : size < 0 ? f.dir.filePath("gone.wav") : f.sparse("big.wav", size);
+  if (size == -2) size = QFileInfo(writeOnly).size();
   s.sendFile(QUrl::fromLocalFile(path));
   QCOMPARE(f.line().note, std::optional<QString>("sending…"));
   QTRY_COMPARE(f.line().note, std::optional<QString>(note));
