@@ -32,10 +32,18 @@ class MyCamera;
 class WebSocketTask;
 class Settings;
 class SecretStore;
+class SerialQueue;
 struct StatusReply;
+struct DropItem;
+struct Upload;
 namespace StudioMessage {
 struct Hello;
 struct AB;
+struct Chat;
+struct ChatFile;
+struct Typing;
+struct React;
+struct People;
 }
 
 // The one observable model: everything the screens show of a session and
@@ -114,8 +122,9 @@ class Session final : public QObject {
   Q_PROPERTY(QString autoPick READ autoPick WRITE setAutoPick NOTIFY autoPickChanged)
   Q_PROPERTY(int delayMs READ delayMs WRITE setDelayMs NOTIFY delayMsChanged)
   Q_PROPERTY(int unread READ unread WRITE setUnread NOTIFY unreadChanged)
-  // Views assign it once its side effect (didSetChatOpen) is defined: then WRITE setChatOpen.
-  Q_PROPERTY(bool chatOpen READ chatOpen NOTIFY chatOpenChanged)
+  Q_PROPERTY(bool chatOpen READ chatOpen WRITE setChatOpen NOTIFY chatOpenChanged)
+  // Who is typing, for the chat sheet ("" when nobody).
+  Q_PROPERTY(QString typingLine READ typingLine NOTIFY typingNamesChanged)
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
   Q_PROPERTY(bool everLive READ everLive WRITE setEverLive NOTIFY everLiveChanged)
   Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
@@ -409,14 +418,21 @@ public:
   void hello(const StudioMessage::Hello& h);
 
   // ---- Chat, typing, reactions and listener count ----
-  void sendChat(const QString& text);
-  void typingChanged(const QString& text);
+  Q_INVOKABLE void sendChat(const QString& text);
+  Q_INVOKABLE void typingChanged(const QString& text);
   QString typingLine() const;
-  void react(const QString& e);
+  Q_INVOKABLE void react(const QString& e);
   static QString reactionLabel(const QString& e);
   void pruneTyping();
   void removeFloat(const QUuid& id);
   void settleListeners(int count);
+  // The studio's "chat", "typing", "react" and "people" messages.
+  void chatReceived(const StudioMessage::Chat& c);
+  void typingReceived(const StudioMessage::Typing& t);
+  void reactReceived(const StudioMessage::React& r);
+  void peopleReceived(const StudioMessage::People& p);
+  // Where a file posted in the chat downloads from; none without a session base.
+  std::optional<QUrl> fileAddress(const StudioMessage::ChatFile& file, const QString& name) const;
 
   // ---- Talk-back ----
   Q_INVOKABLE void setTalk(bool on);
@@ -435,14 +451,20 @@ public:
   void camPong(double sentAt);
 
   // ---- File drop and upload ----
-  void sendFile(const QUrl& file);
-  bool handleDrop(const QList<QUrl>& items);
+  // Uploads one local file on a socket of its own, shown as the listener's own line.
+  Q_INVOKABLE void sendFile(const QUrl& file);
+  // Whether the drop is taken; its items are copied and queued for sending.
+  bool handleDrop(const QList<DropItem>& items);
+  // The screen's drop: a list of {"url"} or {"data", "type"} maps, each with an optional "name".
+  Q_INVOKABLE bool handleDrop(const QVariantList& items);
   void drainDropQueue();
-  void copyDropped(const QUrl& item);
-  void uploadReply(const QString& text);
-  void sendNextChunk();
-  void uploadProgress(qint64 sent);
-  void finishUpload(const std::optional<QString>& note);
+  // The drop thread: copies one item's file (none: the item gave no file) and queues the copy.
+  void copyDropped(const std::optional<QUrl>& file, const DropItem& item);
+  // Net thread: one reply (or the failure) of an upload's socket, and its next chunk.
+  void uploadReply(Upload& up, const Received& result);
+  void sendNextChunk(Upload& up);
+  void uploadProgress(const QUuid& line, qint64 size, qint64 got);
+  void finishUpload(const QUuid& line, const QString& note);
 
   // ---- Pause, now playing and life cycle ----
   void applyPause();
@@ -592,6 +614,11 @@ private:
   std::shared_ptr<VoiceLink> voiceLink_;
   std::shared_ptr<StudioVideo> video_;
   std::shared_ptr<MyCamera> camera_;
+
+  // File drop and upload: the running upload (or the last one) owns its socket's
+  // callbacks; the drop thread copies dropped items, made on the first drop.
+  std::shared_ptr<Upload> upload_;
+  std::unique_ptr<SerialQueue> dropper_;
 
   QString studio_;
   int rate_ = 48000;

@@ -8,7 +8,9 @@
 #include "media/VoiceLink.h"
 #include "platform/NetThread.h"
 #include "platform/SecretStore.h"
+#include "platform/SerialQueue.h"
 #include "platform/Settings.h"
+#include "session/Upload.h"
 
 #include <array>
 
