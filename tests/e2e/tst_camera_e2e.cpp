@@ -198,7 +198,11 @@ void CameraE2E::cameraOffSendsTheBareTag() {
   s.camera()->sync();
   QVERIFY(!s.camera()->running());
   QTRY_VERIFY(!cameraFrames(*c).isEmpty() && cameraFrames(*c).last().off);
-  QCOMPARE(c->binaries().last(), QByteArray("VIDE"));
+  // The voice may go on beside the pictures: the last camera frame is the bare tag.
+  QByteArray lastCamera;
+  for (const QByteArray& b : c->binaries())
+    if (b.startsWith("VIDE")) lastCamera = b;
+  QCOMPARE(lastCamera, QByteArray("VIDE"));
 }
 
 void CameraE2E::onTwiceStartsOnce() {

@@ -110,8 +110,10 @@ Item {
             compare(talk.opacity, data.enabled ? 1 : 0.4)
             compare(talk.Accessible.name, s.talking ? "Tap to stop" : "Tap to talk")
             tap("talkButton")
-            // A talking listener's tap stops; a disabled capsule does nothing.
-            compare(s.talking, false)
+            // A talking listener's tap stops, an enabled capsule starts talking,
+            // a disabled one does nothing.
+            compare(s.talking, !data.talking && data.enabled)
+            s.setTalk(false)
         }
 
         function test_monoTaps() {
