@@ -41,11 +41,11 @@ Item {
     Component { id: landscape; LandscapeLayout { view: listenView } }
     Component { id: portrait; PortraitLayout { view: listenView } }
 
-    // The floating reactions stand here, over everything and taking no input.
-    Item {
-        objectName: "floatsPlace"
+    // The floating reactions, over everything and taking no input.
+    Floats {
         anchors.fill: parent
         enabled: false
+        session: listenView.session
     }
 
     DropArea {
