@@ -106,8 +106,9 @@ V2Button {
             const windowWidth = button.Window.width
             const wanted = at.x + (button.width - width) / 2
             const shown = Math.max(kWindowMargin, Math.min(wanted, windowWidth - width - kWindowMargin))
-            x = shown - at.x
-            arrowX = button.width / 2 - x
+            const px = shown - at.x
+            x = px
+            arrowX = button.width / 2 - px
         }
 
         enter: Transition {
@@ -132,6 +133,7 @@ V2Button {
             }
             // The arrow: a square turned 45 degrees, half of it below the card.
             Rectangle {
+                objectName: "pickerArrow"
                 width: button.kArrow * Math.SQRT2
                 height: width
                 x: picker.arrowX - width / 2

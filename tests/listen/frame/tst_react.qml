@@ -30,8 +30,10 @@ Item {
             top.width = 1000
             top.height = 680
         }
-        function button() { return findChild(holder.item, "reactButton") }
-        function picker() { return findChild(holder.item, "reactPicker") }
+        // In the layout shown now (one just replaced may not be gone yet).
+        function layout() { return findChild(holder.item, "layout").item }
+        function button() { return findChild(layout(), "reactButton") }
+        function picker() { return findChild(layout(), "reactPicker") }
 
         function test_enabledOnlyLive_data() {
             return [
@@ -104,6 +106,27 @@ Item {
             mouseClick(button())
             compare(button().open, false, "the button closes it again")
             tryCompare(picker(), "visible", false)
+        }
+
+        function test_pickerPointsAtTheButton_data() {
+            return [{ tag: "wide", w: 1000, h: 680 }, { tag: "portrait", w: 390, h: 844 },
+                    { tag: "landscape", w: 844, h: 390 }]
+        }
+        function test_pickerPointsAtTheButton(row) {
+            top.width = row.w
+            top.height = row.h
+            driver.setState(Session.Live)
+            tryVerify(() => button() && button().width === (row.h === 390 ? 50 : 58))
+            mouseClick(button())
+            tryCompare(picker(), "opened", true)
+            const arrow = findChild(picker().background, "pickerArrow")
+            const tip = arrow.mapToItem(null, arrow.width / 2, arrow.height / 2)
+            const centre = button().mapToItem(null, button().width / 2, 0)
+            verify(Math.abs(tip.x - centre.x) < 0.5, "the arrow at the button's middle: " + tip.x + " " + centre.x)
+            verify(tip.y <= centre.y, "above the button")
+            const card = picker().contentItem
+            const left = card.mapToItem(null, 0, 0)
+            verify(left.x >= 0 && left.x + card.width <= top.width, "inside the window")
         }
 
         function test_tapOutsideCloses() {
