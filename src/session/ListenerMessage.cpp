@@ -39,8 +39,10 @@ QString formatValue(const QString& quality, bool aacOK) {
   return quality == QLatin1String("aac") && !aacOK ? QStringLiteral("s16") : quality;
 }
 
-bool nameWorthSending(const QString& name) {
-  for (QChar c : name) {
+bool nameWorthSending(const QString& name) { return hasText(name); }
+
+bool hasText(const QString& text) {
+  for (QChar c : text) {
     if (c != QLatin1Char(' ') && c != QLatin1Char('\t')) return true;
   }
   return false;

@@ -23,5 +23,7 @@ QJsonObject ab(bool b);
 QString formatValue(const QString& quality, bool aacOK);
 // Whether a name is worth sending: not blank after trimming spaces and tabs.
 bool nameWorthSending(const QString& name);
+// Whether a text holds more than spaces and tabs (a typed line worth announcing).
+bool hasText(const QString& text);
 
 }  // namespace ListenerMessage

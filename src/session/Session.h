@@ -36,6 +36,11 @@ struct StatusReply;
 namespace StudioMessage {
 struct Hello;
 struct AB;
+struct Chat;
+struct ChatFile;
+struct Typing;
+struct React;
+struct People;
 }
 
 // The one observable model: everything the screens show of a session and
@@ -112,8 +117,9 @@ class Session final : public QObject {
   Q_PROPERTY(QString autoPick READ autoPick WRITE setAutoPick NOTIFY autoPickChanged)
   Q_PROPERTY(int delayMs READ delayMs WRITE setDelayMs NOTIFY delayMsChanged)
   Q_PROPERTY(int unread READ unread WRITE setUnread NOTIFY unreadChanged)
-  // Views assign it once its side effect (didSetChatOpen) is defined: then WRITE setChatOpen.
-  Q_PROPERTY(bool chatOpen READ chatOpen NOTIFY chatOpenChanged)
+  Q_PROPERTY(bool chatOpen READ chatOpen WRITE setChatOpen NOTIFY chatOpenChanged)
+  // Who is typing, for the chat sheet ("" when nobody).
+  Q_PROPERTY(QString typingLine READ typingLine NOTIFY typingNamesChanged)
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
   Q_PROPERTY(bool everLive READ everLive WRITE setEverLive NOTIFY everLiveChanged)
   Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
@@ -400,14 +406,21 @@ public:
   void hello(const StudioMessage::Hello& h);
 
   // ---- Chat, typing, reactions and listener count ----
-  void sendChat(const QString& text);
-  void typingChanged(const QString& text);
+  Q_INVOKABLE void sendChat(const QString& text);
+  Q_INVOKABLE void typingChanged(const QString& text);
   QString typingLine() const;
-  void react(const QString& e);
+  Q_INVOKABLE void react(const QString& e);
   static QString reactionLabel(const QString& e);
   void pruneTyping();
   void removeFloat(const QUuid& id);
   void settleListeners(int count);
+  // The studio's "chat", "typing", "react" and "people" messages.
+  void chatReceived(const StudioMessage::Chat& c);
+  void typingReceived(const StudioMessage::Typing& t);
+  void reactReceived(const StudioMessage::React& r);
+  void peopleReceived(const StudioMessage::People& p);
+  // Where a file posted in the chat downloads from; none without a session base.
+  std::optional<QUrl> fileAddress(const StudioMessage::ChatFile& file, const QString& name) const;
 
   // ---- Talk-back ----
   Q_INVOKABLE void setTalk(bool on);

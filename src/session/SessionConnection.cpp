@@ -210,6 +210,7 @@ void Session::leave() {
   setHearing(false);
   heardAt = Clock::kDistantPast;
   setListeners(0);
+  peopleSeen = 0;  // a fall still settling must not show in the next session
   setSessStart(std::nullopt);
   setFloats({});
   setSongSec(0);

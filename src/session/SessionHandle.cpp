@@ -69,8 +69,11 @@ void Session::handle(const QString& text) {
                    quietUntil = Clock::now() + kQuietAfterSwitch;
                  },
                  [this](const Ping& p) { send(ListenerMessage::ping(p.t)); },
-                 // Chat, typing, reactions and the listener count are their own concern.
-                 [](const auto&) {},
+                 // Chat, typing, reactions and the listener count (SessionChat.cpp).
+                 [this](const Chat& c) { chatReceived(c); },
+                 [this](const Typing& t) { typingReceived(t); },
+                 [this](const React& r) { reactReceived(r); },
+                 [this](const People& p) { peopleReceived(p); },
              },
              *message);
 }

@@ -1,0 +1,46 @@
+#include "platform/FileDownload.h"
+
+#include "platform/NetThread.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTemporaryFile>
+
+namespace {
+// The last status that still counts as a delivered file: redirects that were not
+// followed carry a body too.
+constexpr int kLastGoodStatus = 399;
+}  // namespace
+
+void FileDownload::start(const QUrl& url, const QString& folder, std::weak_ptr<void> owner,
+                         std::function<void(const Result&)> done) {
+  NetThread::post([url, folder, owner = std::move(owner), done = std::move(done)] {
+    auto body = std::make_shared<QTemporaryFile>(folder + QStringLiteral("/download-XXXXXX"));
+    const bool writable = body->open();
+    QNetworkReply* reply = NetThread::network().get(QNetworkRequest(url));
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body, writable] {
+      const QByteArray chunk = reply->readAll();
+      if (writable && body->write(chunk) != chunk.size()) reply->abort();  // the disk is full
+    });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, body, writable, owner, done] {
+      reply->deleteLater();
+      Result r;
+      const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+      if (status.isValid()) r.status = status.toInt();
+      const QByteArray rest = reply->readAll();
+      const bool whole = writable && reply->error() == QNetworkReply::NoError &&
+                         body->write(rest) == rest.size() && body->flush();
+      if (whole && r.status <= kLastGoodStatus) {
+        body->setAutoRemove(false);
+        r.file = body->fileName();
+      }
+      body->close();
+      if (const auto keep = owner.lock()) {
+        done(r);
+      } else if (r.file) {
+        QFile::remove(*r.file);
+      }
+    });
+  });
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+
+// A notification service on the session bus (the private one scripts/test starts),
+// on a connection of its own so that the app's calls travel through the bus
+// daemon: it records every notification it is asked to show.
+class NotificationServer : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+  struct Shown {
+    QString app, title, body;
+    QVariantMap hints;
+    quint32 replaces = 0;
+  };
+
+  explicit NotificationServer(QStringList capabilities)
+      : capabilities_(std::move(capabilities)),
+        bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("notification-server"))) {}
+  ~NotificationServer() override {
+    bus_.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+    bus_.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("notification-server"));
+  }
+
+  bool start() {
+    return bus_.isConnected() &&
+           bus_.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
+                               QDBusConnection::ExportAllSlots) &&
+           bus_.registerService(QStringLiteral("org.freedesktop.Notifications"));
+  }
+
+  QList<Shown> shown;
+
+public slots:
+  QStringList GetCapabilities() { return capabilities_; }
+  quint32 Notify(const QString& app, quint32 replaces, const QString& /*icon*/, const QString& title,
+                 const QString& body, const QStringList& /*actions*/, const QVariantMap& hints, int /*timeout*/) {
+    shown.append({app, title, body, hints, replaces});
+    return quint32(shown.size());
+  }
+  QString GetServerInformation(QString& vendor, QString& version, QString& spec) {
+    vendor = QStringLiteral("tests");
+    version = QStringLiteral("1");
+    spec = QStringLiteral("1.2");
+    return QStringLiteral("notification-server");
+  }
+
+private:
+  QStringList capabilities_;
+  QDBusConnection bus_;
+};

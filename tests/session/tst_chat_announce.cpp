@@ -1,0 +1,112 @@
+// How a new chat line is announced: in the background, a notification reaches the
+// desktop's notification service (a real one on the private session bus); in
+// front, the message sound plays into the null sink. Reactions announce nothing.
+#include "NotificationServer.h"
+#include "SessionFixture.h"
+
+#include "e2e/SessionStudio.h"
+#include "platform/AppState.h"
+#include "platform/Notifications.h"
+
+#include <QWindow>
+#include <QtTest>
+
+#include <cmath>
+
+class ChatAnnounceTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) QSKIP("needs the session bus scripts/test starts");
+  }
+  void body_data();
+  void body();
+  void inBackground_data();
+  void inBackground();
+  void inFront();
+};
+
+void ChatAnnounceTest::body_data() {
+  QTest::addColumn<QStringList>("capabilities");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("body");
+  QTest::newRow("plain server") << QStringList{"body"} << "<b>hi</b> & you" << "<b>hi</b> & you";
+  QTest::newRow("markup server") << QStringList{"body", "body-markup"} << "<b>hi</b> & <a href='x'>you</a>"
+                                 << "&lt;b&gt;hi&lt;/b&gt; &amp; &lt;a href='x'&gt;you&lt;/a&gt;";
+}
+
+// Whatever the server makes of markup, it shows the line as typed.
+void ChatAnnounceTest::body() {
+  QFETCH(QStringList, capabilities);
+  QFETCH(QString, text);
+  QFETCH(QString, body);
+  NotificationServer server(capabilities);
+  QVERIFY(server.start());
+  Notifications::post({"Ann", text, "im.received", {}});
+  QTRY_COMPARE(server.shown.size(), 1);
+  QCOMPARE(server.shown[0].body, body);
+  QCOMPARE(server.shown[0].title, QString("Ann"));
+  QCOMPARE(server.shown[0].app, QString("Corvintale"));
+  QCOMPARE(server.shown[0].replaces, 0u);  // each one new
+}
+
+void ChatAnnounceTest::inBackground_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<QString>("body");
+  QTest::newRow("studio line") << R"({"type":"chat","from":"studio","text":"Take 2"})" << "Studio" << "Take 2";
+  QTest::newRow("listener line") << R"({"type":"chat","name":"Bo","text":"nice"})" << "Bo" << "nice";
+  QTest::newRow("posted file") << R"({"type":"chat","from":"studio","text":"mix.wav","file":{"id":1}})" << "Studio"
+                               << "Sent a file: mix.wav";
+  QTest::newRow("file from a listener keeps the sender") << R"({"type":"chat","name":"Bo","text":"a.png","file":{}})"
+                                                         << "Bo" << "Sent a file: a.png";
+}
+
+void ChatAnnounceTest::inBackground() {
+  QFETCH(QString, text);
+  QFETCH(QString, title);
+  QFETCH(QString, body);
+  NotificationServer server({"body"});
+  QVERIFY(server.start());
+  SessionFixture f;
+  const auto s = f.make();
+  s->base = QUrl("http://127.0.0.1:9/s/X/");
+  QVERIFY(!AppState::active());  // no window of ours has the focus
+  s->handle(R"({"type":"react","e":"🔥","name":"Cy"})");
+  s->handle(text);
+  QTRY_COMPARE(server.shown.size(), 1);
+  QCOMPARE(server.shown[0].title, title);
+  QCOMPARE(server.shown[0].body, body);
+  QCOMPARE(server.shown[0].hints.value("category").toString(), QString("im.received"));
+  QTest::qWait(200);  // a reaction's notification would have come by now
+  QCOMPARE(server.shown.size(), 1);
+}
+
+// With a window of ours active, a line plays the message sound instead.
+void ChatAnnounceTest::inFront() {
+  NotificationServer server({"body"});
+  QVERIFY(server.start());
+  QWindow window;
+  window.resize(200, 200);
+  window.show();
+  window.requestActivate();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  QTRY_VERIFY(AppState::active());
+
+  SinkRecording rec;
+  QVERIFY(rec.started());
+  QTest::qWait(300);  // the recording runs
+  SessionFixture f;
+  const auto s = f.make();
+  s->handle(R"({"type":"chat","name":"Bo","text":"nice"})");
+  QTest::qWait(1500);  // the sound is shorter than this
+  const std::vector<float> heard = rec.stop();
+  double peak = 0;
+  for (float v : heard) peak = std::max(peak, double(std::fabs(v)));
+  QVERIFY2(peak > 0.01, qPrintable(QString::number(peak)));
+  QCOMPARE(server.shown.size(), 0);
+}
+
+QTEST_MAIN(ChatAnnounceTest)
+#include "tst_chat_announce.moc"

@@ -1,0 +1,393 @@
+// The chat as the session keeps it: the studio's "chat", "typing", "react" and
+// "people" messages in, the model's lines, typing line, bubbles and count out
+// (also for wrong JSON types and hostile sizes), the listener's own lines,
+// typing notices and reactions as the test studio receives them, and what
+// leaving and reconnecting empty.
+#include "SessionFixture.h"
+
+#include "TestStudio.h"
+#include "platform/Clock.h"
+#include "session/StudioMessage.h"
+
+#include <QtTest>
+
+namespace {
+
+// "who|text|mine" per line, and "|file=<address>|size=<n>" for a file line.
+QStringList shown(const Session& s) {
+  QStringList out;
+  for (const Session::Msg& m : s.messages()) {
+    QString line = m.who + "|" + m.text + "|" + (m.mine ? "mine" : "theirs");
+    if (m.file) line += "|file=" + m.file->toString(QUrl::FullyEncoded) + "|size=" + QString::number(m.size);
+    out << line;
+  }
+  return out;
+}
+
+const QString kBase = "http://127.0.0.1:9/s/CODE/";
+
+}  // namespace
+
+class SessionChatTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void cleanup() { Clock::useReal(); }
+  void chatIn_data();
+  void chatIn();
+  void fileAddress_data();
+  void fileAddress();
+  void unreadFollowsOpenChat();
+  void typingLine_data();
+  void typingLine();
+  void reactions_data();
+  void reactions();
+  void listenerCount_data();
+  void listenerCount();
+  void mySaidKeepsTheLast200();
+  void delayedStepsRunOnTheirOwn();
+  void sentToTheStudio();
+  void leavingEmpties();
+};
+
+// Each row: what the listener said first (sendChat), then the studio's texts in
+// order; the lines shown afterwards and the unread count.
+void SessionChatTest::chatIn_data() {
+  QTest::addColumn<QStringList>("said");
+  QTest::addColumn<QStringList>("texts");
+  QTest::addColumn<QStringList>("lines");
+  QTest::addColumn<int>("unread");
+
+  QTest::newRow("studio line") << QStringList{} << QStringList{R"({"type":"chat","from":"studio","text":"hi","name":"Mo"})"}
+                               << QStringList{"Studio|hi|theirs"} << 1;
+  QTest::newRow("a listener's line") << QStringList{} << QStringList{R"({"type":"chat","text":"hi","name":"Ann"})"}
+                                     << QStringList{"Ann|hi|theirs"} << 1;
+  QTest::newRow("no name") << QStringList{} << QStringList{R"({"type":"chat","text":"hi"})"}
+                           << QStringList{"Listener|hi|theirs"} << 1;
+  QTest::newRow("wrong types count as absent")
+      << QStringList{} << QStringList{R"({"type":"chat","text":7,"name":["x"],"from":true,"past":"yes"})"}
+      << QStringList{"Listener||theirs"} << 1;
+  QTest::newRow("past into an empty chat") << QStringList{}
+                                           << QStringList{R"({"type":"chat","past":true,"text":"old","name":"Bo"})"}
+                                           << QStringList{"Bo|old|theirs"} << 1;
+  QTest::newRow("past once the chat holds a line")
+      << QStringList{} << QStringList{R"({"type":"chat","text":"new","name":"Bo"})",
+                                      R"({"type":"chat","past":true,"text":"old","name":"Bo"})"}
+      << QStringList{"Bo|new|theirs"} << 1;
+  QTest::newRow("two echoes swallowed, a third equal line shown")
+      << QStringList{"hey", "hey"}
+      << QStringList{R"({"type":"chat","text":"hey","name":"Me"})", R"({"type":"chat","text":"hey","name":"Me"})",
+                     R"({"type":"chat","text":"hey","name":"Cy"})"}
+      << QStringList{"You|hey|mine", "You|hey|mine", "Cy|hey|theirs"} << 1;
+  QTest::newRow("a studio line is never an echo")
+      << QStringList{"hey"} << QStringList{R"({"type":"chat","from":"studio","text":"hey"})"}
+      << QStringList{"You|hey|mine", "Studio|hey|theirs"} << 1;
+  QTest::newRow("a line with a file key is never an echo")
+      << QStringList{"a.pdf"} << QStringList{R"({"type":"chat","text":"a.pdf","name":"Cy","file":{"id":1,"size":3}})"}
+      << QStringList{"You|a.pdf|mine", "Studio|a.pdf|theirs|file=" + kBase + "file/1/a.pdf|size=3"} << 1;
+  QTest::newRow("replayed own line shows as the listener's")
+      << QStringList{"earlier"} << QStringList{R"({"type":"chat","past":true,"text":"earlier","name":"Me"})"}
+      << QStringList{"You|earlier|mine"} << 0;
+  QTest::newRow("posted file") << QStringList{}
+                               << QStringList{R"({"type":"chat","from":"studio","text":"mix.wav","file":{"id":"a7","size":1024}})"}
+                               << QStringList{"Studio|mix.wav|theirs|file=" + kBase + "file/a7/mix.wav|size=1024"} << 1;
+  QTest::newRow("file size of a wrong type") << QStringList{}
+      << QStringList{R"({"type":"chat","from":"studio","text":"x","file":{"id":2,"size":"big"}})"}
+      << QStringList{"Studio|x|theirs|file=" + kBase + "file/2/x|size=0"} << 1;
+  QTest::newRow("file without an id") << QStringList{}
+      << QStringList{R"({"type":"chat","from":"studio","text":"x","file":{}})"}
+      << QStringList{"Studio|x|theirs|file=" + kBase + "file//x|size=0"} << 1;
+  QTest::newRow("file that is not an object") << QStringList{}
+      << QStringList{R"({"type":"chat","from":"studio","text":"x","file":5})"} << QStringList{"Studio|x|theirs"} << 1;
+  QTest::newRow("not JSON") << QStringList{} << QStringList{"chat", R"({"type":"chat")", "[]"} << QStringList{} << 0;
+}
+
+void SessionChatTest::chatIn() {
+  QFETCH(QStringList, said);
+  QFETCH(QStringList, texts);
+  QFETCH(QStringList, lines);
+  QFETCH(int, unread);
+  SessionFixture f;
+  const auto s = f.make();
+  s->base = QUrl(kBase);
+  s->setName("Me");
+  for (const QString& t : said) s->sendChat(t);
+  s->setUnread(0);
+  for (const QString& t : texts) s->handle(t);
+  QCOMPARE(shown(*s), lines);
+  QCOMPARE(s->unread(), unread);
+}
+
+void SessionChatTest::fileAddress_data() {
+  QTest::addColumn<QString>("base");
+  QTest::addColumn<QString>("query");
+  QTest::addColumn<QString>("id");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("address");
+  QTest::newRow("plain") << kBase << "" << "3" << "a.pdf" << kBase + "file/3/a.pdf";
+  QTest::newRow("with the session query") << kBase << "m=AB%20C&x=1" << "3" << "a.pdf"
+                                          << kBase + "file/3/a.pdf?m=AB%20C&x=1";
+  QTest::newRow("a name with folders stays one component") << kBase << "" << "3" << "a/../b?.pdf"
+                                                           << kBase + "file/3/a%2F..%2Fb%3F.pdf";
+  QTest::newRow("spaces and non-ASCII") << kBase << "" << "x y" << "Señor mix.wav"
+                                        << kBase + "file/x%20y/Se%C3%B1or%20mix.wav";
+  QTest::newRow("no base") << "" << "" << "3" << "a.pdf" << "";
+}
+
+void SessionChatTest::fileAddress() {
+  QFETCH(QString, base);
+  QFETCH(QString, query);
+  QFETCH(QString, id);
+  QFETCH(QString, name);
+  QFETCH(QString, address);
+  SessionFixture f;
+  const auto s = f.make();
+  if (!base.isEmpty()) s->base = QUrl(base);
+  s->setQuery(query);
+  StudioMessage::ChatFile file;
+  file.id = id;
+  const auto a = s->fileAddress(file, name);
+  QCOMPARE(a ? a->toString(QUrl::FullyEncoded) : QString(), address);
+}
+
+void SessionChatTest::unreadFollowsOpenChat() {
+  SessionFixture f;
+  const auto s = f.make();
+  s->handle(R"({"type":"chat","text":"one"})");
+  s->handle(R"({"type":"react","e":"🔥"})");
+  QCOMPARE(s->unread(), 2);
+  s->setChatOpen(true);
+  QCOMPARE(s->unread(), 0);
+  s->handle(R"({"type":"chat","text":"two"})");
+  s->handle(R"({"type":"react"})");
+  QCOMPARE(s->unread(), 0);  // read as they come
+  s->sendChat("mine");
+  s->setChatOpen(false);
+  s->sendChat("mine too");  // own lines are never unread
+  QCOMPARE(s->unread(), 0);
+  s->handle(R"({"type":"chat","text":"three"})");
+  QCOMPARE(s->unread(), 1);
+}
+
+// Each row: typing notices "name@seconds" (a leading "studio:" marks the studio's),
+// then the line at the end time, and the names kept after a prune then.
+void SessionChatTest::typingLine_data() {
+  QTest::addColumn<QStringList>("notices");
+  QTest::addColumn<double>("at");
+  QTest::addColumn<QString>("line");
+  QTest::addColumn<QStringList>("kept");
+  QTest::newRow("one") << QStringList{"Ann@0"} << 1.0 << "Ann is typing" << QStringList{"Ann"};
+  QTest::newRow("two in string order") << QStringList{"Ben@0", "Ann@0.5"} << 1.0 << "Ann and Ben are typing"
+                                       << QStringList{"Ann", "Ben"};
+  QTest::newRow("three give the count") << QStringList{"Ben@0", "Ann@0", "Cy@0"} << 1.0 << "3 people are typing"
+                                        << QStringList{"Ann", "Ben", "Cy"};
+  QTest::newRow("4 s without news") << QStringList{"Ann@0", "Ben@1"} << 4.0 << "Ben is typing" << QStringList{"Ben"};
+  QTest::newRow("a repeated notice renews") << QStringList{"Ann@0", "Ann@3"} << 6.0 << "Ann is typing"
+                                            << QStringList{"Ann"};
+  QTest::newRow("the listener's own notice") << QStringList{"Me@0"} << 1.0 << "" << QStringList{};
+  QTest::newRow("the studio, named like the listener") << QStringList{"studio:Me@0"} << 1.0 << "Studio is typing"
+                                                       << QStringList{"Studio"};
+  QTest::newRow("a nameless listener") << QStringList{"@0"} << 1.0 << "Listener is typing" << QStringList{"Listener"};
+}
+
+void SessionChatTest::typingLine() {
+  QFETCH(QStringList, notices);
+  QFETCH(double, at);
+  QFETCH(QString, line);
+  QFETCH(QStringList, kept);
+  Clock::useVirtual(1000);
+  SessionFixture f;
+  const auto s = f.make();
+  s->setName("Me");
+  for (QString n : notices) {
+    const bool studio = n.startsWith("studio:");
+    if (studio) n = n.mid(7);
+    const QString name = n.section('@', 0, 0);
+    Clock::set(1000 + n.section('@', 1).toDouble());
+    QJsonObject m{{"type", "typing"}};
+    if (studio) m.insert("from", "studio");
+    if (!name.isEmpty()) m.insert("name", studio ? "Me" : name);
+    s->handle(QString::fromUtf8(QJsonDocument(m).toJson()));
+  }
+  Clock::set(1000 + at);
+  QCOMPARE(s->typingLine(), line);
+  s->pruneTyping();
+  QCOMPARE(s->typingNames().keys(), kept);
+}
+
+void SessionChatTest::reactions_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("line");
+  QTest::addColumn<QString>("bubble");  // "emoji|name"
+  QTest::newRow("named") << R"({"type":"react","e":"🔥","name":"Ann"})" << "Ann|🔥|theirs" << "🔥|Ann";
+  QTest::newRow("play that again, unnamed") << R"({"type":"react","e":"🔁"})" << "Listener|🔁 Play that again|theirs"
+                                            << "🔁|";
+  QTest::newRow("stop") << R"({"type":"react","e":"🛑","name":"Bo"})" << "Bo|🛑 Stop|theirs" << "🛑|Bo";
+  QTest::newRow("no emoji") << R"({"type":"react"})" << "Listener|👍|theirs" << "👍|";
+  QTest::newRow("wrong types") << R"({"type":"react","e":1,"name":{}})" << "Listener|👍|theirs" << "👍|";
+}
+
+void SessionChatTest::reactions() {
+  QFETCH(QString, text);
+  QFETCH(QString, line);
+  QFETCH(QString, bubble);
+  SessionFixture f;
+  const auto s = f.make();
+  s->handle(text);
+  QCOMPARE(shown(*s), QStringList{line});
+  QCOMPARE(s->floats().size(), 1);
+  const Session::Float_ b = s->floats().first();
+  QCOMPARE(b.e + "|" + b.name, bubble);
+  QVERIFY(b.x >= 0.15 && b.x <= 0.85);
+  s->handle(text);  // a second bubble of its own
+  QCOMPARE(s->floats().size(), 2);
+  QVERIFY(s->floats()[0].id != s->floats()[1].id);
+  s->removeFloat(b.id);
+  QCOMPARE(s->floats().size(), 1);
+  QVERIFY(s->floats()[0].id != b.id);
+}
+
+// Each row: counts "count@seconds", the count shown at the end after the settle
+// of every fall has run, and the session's start when "since" was given.
+void SessionChatTest::listenerCount_data() {
+  QTest::addColumn<QStringList>("counts");
+  QTest::addColumn<int>("shownBeforeSettle");
+  QTest::addColumn<int>("shownAfter");
+  QTest::newRow("a rise shows at once") << QStringList{"2@0", "5@1"} << 5 << 5;
+  QTest::newRow("a fall waits") << QStringList{"5@0", "3@1"} << 5 << 3;
+  QTest::newRow("5, 3, 4 never shows 3") << QStringList{"5@0", "3@1", "4@2"} << 5 << 4;
+  QTest::newRow("no count is 0") << QStringList{"3@0", "x@1"} << 3 << 0;
+  QTest::newRow("negative counts as none") << QStringList{"2@0", "-4@1"} << 2 << 0;
+  QTest::newRow("beyond an int") << QStringList{"1e15@0"} << std::numeric_limits<int>::max()
+                                 << std::numeric_limits<int>::max();
+  QTest::newRow("fraction is not an Int") << QStringList{"3@0", "2.5@1"} << 3 << 0;
+}
+
+void SessionChatTest::listenerCount() {
+  QFETCH(QStringList, counts);
+  QFETCH(int, shownBeforeSettle);
+  QFETCH(int, shownAfter);
+  SessionFixture f;
+  const auto s = f.make();
+  QList<int> seen;
+  for (const QString& c : counts) {
+    const QString count = c.section('@', 0, 0);
+    s->handle(count == "x" ? QString(R"({"type":"people"})") : QString(R"({"type":"people","count":%1})").arg(count));
+    seen << s->peopleSeen;
+  }
+  QCOMPARE(s->listeners(), shownBeforeSettle);
+  for (int c : seen) s->settleListeners(c);  // the 6 s steps, in order
+  QCOMPARE(s->listeners(), shownAfter);
+}
+
+void SessionChatTest::mySaidKeepsTheLast200() {
+  SessionFixture f;
+  const auto s = f.make();
+  for (int i = 1; i <= 201; ++i) s->sendChat(QString::number(i));
+  QCOMPARE(s->mySaid.size(), 200);
+  QCOMPARE(s->mySaid.first(), QString("2"));
+  QCOMPARE(s->mySaid.last(), QString("201"));
+  QCOMPARE(s->sentEchoes.size(), 201);  // no limit: each leaves with its echo
+  s->sendChat(" \n\t ");
+  QCOMPARE(s->messages().size(), 201);
+}
+
+// The prune, the bubble's removal and the settle of a fall are scheduled by the
+// messages themselves (4.1 s, 2.8 s and 6 s later).
+void SessionChatTest::delayedStepsRunOnTheirOwn() {
+  SessionFixture f;
+  const auto s = f.make();
+  s->handle(R"({"type":"people","count":5,"since":90})");
+  QVERIFY(qAbs(*s->sessStart() - (Clock::now() - 90)) < 5);
+  s->handle(R"({"type":"people","count":2})");
+  s->handle(R"({"type":"typing","name":"Ann"})");
+  s->handle(R"({"type":"react","e":"👏"})");
+  QCOMPARE(s->listeners(), 5);
+  QCOMPARE(s->floats().size(), 1);
+  QCOMPARE(s->typingLine(), QString("Ann is typing"));
+  QTRY_COMPARE_WITH_TIMEOUT(s->floats().size(), 0, 15000);
+  QTRY_VERIFY_WITH_TIMEOUT(s->typingNames().isEmpty(), 15000);
+  QTRY_COMPARE_WITH_TIMEOUT(s->listeners(), 2, 15000);
+}
+
+// The listener's lines, typing notices and reactions reach the studio; the rate
+// limits hold (virtual time, so the gaps are exact).
+void SessionChatTest::sentToTheStudio() {
+  TestStudio studio(TestStudio::Options{.admission = TestStudio::Admission::none});
+  QVERIFY(studio.start());
+  Clock::useVirtual(5000);
+  SessionFixture f;
+  const auto s = f.make();
+  s->setName("Ann");
+  s->join(studio.sessionLink(), false);
+  QTRY_VERIFY(studio.latest());
+  StudioConnection* c = studio.latest();
+
+  s->typingChanged("h");
+  Clock::advance(1);
+  s->typingChanged("he");      // within 2.5 s: nothing
+  Clock::advance(1.6);
+  s->typingChanged("hel");     // 2.6 s later: announced
+  Clock::advance(0.1);
+  s->typingChanged(" \t");     // blank: nothing
+  s->sendChat("  hello \n");   // sent trimmed; the next keystroke announces again
+  s->typingChanged("x");
+  s->react("🛑");
+  Clock::advance(0.5);
+  s->react("🔥");              // 0.5 s later: nothing at all
+  Clock::advance(0.2);
+  s->react("👍");              // 0.7 s after the first
+  s->sendChat("end");
+  QTRY_COMPARE(c->texts("chat").size(), 2);
+
+  QStringList sent;
+  for (const QJsonObject& m : c->texts()) {
+    const QString type = m.value("type").toString();
+    if (type == "typing") sent << "typing:" + m.value("name").toString();
+    if (type == "chat") sent << "chat:" + m.value("text").toString() + ":" + m.value("name").toString();
+    if (type == "react") sent << "react:" + m.value("e").toString();
+  }
+  QCOMPARE(sent, (QStringList{"typing:Ann", "typing:Ann", "chat:hello:Ann", "typing:Ann", "react:🛑", "react:👍",
+                              "chat:end:Ann"}));
+  QCOMPARE(shown(*s), (QStringList{"You|hello|mine", "You|🛑 Stop|mine", "You|👍|mine", "You|end|mine"}));
+}
+
+// Leaving empties the chat, its typing line, bubbles and count, but not what the
+// listener said; a reconnect within the join empties nothing.
+void SessionChatTest::leavingEmpties() {
+  TestStudio studio;
+  QVERIFY(studio.start());
+  SessionFixture f;
+  const auto s = f.make();
+  s->join(studio.sessionLink(), false);
+  QTRY_COMPARE(s->stateKind(), Session::Live);
+  s->sendChat("mine");
+  s->handle(R"({"type":"chat","text":"theirs","name":"Bo"})");
+  s->handle(R"({"type":"typing","name":"Cy"})");
+  s->handle(R"({"type":"react","e":"🔥"})");
+  s->handle(R"({"type":"people","count":4,"since":10})");
+  s->handle(R"({"type":"people","count":2})");  // a fall still settling
+
+  studio.dropAll();  // the connection drops; the session reconnects
+  QTRY_COMPARE(s->stateKind(), Session::Connecting);
+  QTRY_COMPARE_WITH_TIMEOUT(s->stateKind(), Session::Live, 10000);
+  QCOMPARE(s->messages().size(), 3);
+  QCOMPARE(s->sentEchoes, QStringList{"mine"});
+  QCOMPARE(s->unread(), 2);
+  QVERIFY(s->sessStart());
+
+  s->leave();
+  QVERIFY(s->messages().isEmpty());
+  QVERIFY(s->floats().isEmpty());
+  QVERIFY(s->typingNames().isEmpty());
+  QVERIFY(s->sentEchoes.isEmpty());
+  QCOMPARE(s->unread(), 0);
+  QCOMPARE(s->listeners(), 0);
+  QVERIFY(!s->sessStart());
+  QCOMPARE(s->mySaid, QStringList{"mine"});
+  s->settleListeners(2);  // the fall's late step finds nothing to show
+  QCOMPARE(s->listeners(), 0);
+}
+
+QTEST_GUILESS_MAIN(SessionChatTest)
+#include "tst_session_chat.moc"
