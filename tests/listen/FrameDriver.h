@@ -81,6 +81,7 @@ public:
 
   // The program's clock, stopped at `t` (seconds since 1970), or running again.
   Q_INVOKABLE static void stopClockAt(double t) { Clock::useVirtual(t); }
+  Q_INVOKABLE static void stopClockNow() { Clock::useVirtual(Clock::now()); }
   Q_INVOKABLE static void advanceClock(double seconds) { Clock::advance(seconds); }
   Q_INVOKABLE static void runClock() { Clock::useReal(); }
 
