@@ -152,6 +152,8 @@ V2Button {
                     required property int index
                     objectName: "reaction" + index
                     plain: true
+                    // Reactions act on the stream: only while live, as the button.
+                    enabled: button.enabled
                     width: 48
                     height: 48
                     Accessible.name: modelData

@@ -129,6 +129,18 @@ Item {
             verify(left.x >= 0 && left.x + card.width <= top.width, "inside the window")
         }
 
+        function test_picksOnlyWhileLive() {
+            driver.setState(Session.Live)
+            mouseClick(button())
+            tryCompare(picker(), "opened", true)
+            const stop = findChild(picker().contentItem, "reaction5")
+            verify(stop.enabled)
+            driver.setState(Session.Connecting)
+            compare(stop.enabled, false, "a dropped session takes no reaction")
+            driver.setState(Session.Live)
+            verify(stop.enabled)
+        }
+
         function test_tapOutsideCloses() {
             driver.setState(Session.Live)
             mouseClick(button())
