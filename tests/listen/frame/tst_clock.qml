@@ -81,6 +81,14 @@ Item {
             compare(clock().text, "")
         }
 
+        function test_digitsShareOneWidth() {
+            frame.setSessStart(driver.session, kNow - 11)
+            const narrow = clock().implicitWidth
+            frame.setSessStart(driver.session, kNow - 88)
+            compare(clock().text, "\u23f1 1:28")
+            compare(clock().implicitWidth, narrow, "the text does not shake as it counts")
+        }
+
         function test_redrawnEverySecond() {
             frame.setSessStart(driver.session, kNow - 59)
             compare(clock().text, "\u23f1 0:59")
