@@ -94,6 +94,7 @@ V2Button {
         // A tap outside closes it; a tap on the button toggles it instead.
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside | Popup.CloseOnPressOutsideParent
         onClosed: button.open = false
+        focus: true // so that Escape reaches it
         padding: 8
         bottomPadding: 8 + button.kArrow
 

@@ -40,6 +40,7 @@ Item {
             mouseClick(findChild(picker().contentItem, "reaction" + index))
             compare(button().open, false, "the pick closes the picker")
             compare(button().lit, 0, "at once, without the spring")
+            compare(picker().visible, false, "gone at once")
         }
         function heard() { return frame.studioHeard("react").map(m => m.e) }
         function test_pickReachesTheStudio_data() {

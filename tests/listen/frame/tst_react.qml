@@ -141,11 +141,17 @@ Item {
             verify(stop.enabled)
         }
 
-        function test_tapOutsideCloses() {
+        function test_tapOutsideCloses_data() {
+            return [{ tag: "tap outside", key: false }, { tag: "Escape", key: true }]
+        }
+        function test_tapOutsideCloses(row) {
             driver.setState(Session.Live)
             mouseClick(button())
             tryCompare(picker(), "opened", true)
-            mouseClick(holder.item, 10, holder.item.height / 2)
+            if (row.key)
+                keyClick(Qt.Key_Escape)
+            else
+                mouseClick(holder.item, 10, holder.item.height / 2)
             tryCompare(button(), "open", false)
             tryCompare(picker(), "visible", false)
         }
