@@ -12,7 +12,7 @@ Column {
     readonly property bool slowShown: session.state === Session.Live && session.unstable
     readonly property bool reconnectingShown: session.everLive
         && (session.state === Session.Connecting || session.state === Session.Offline)
-    // iOS's system orange, as it draws on a dark background.
+    // The system orange of a dark interface.
     readonly property color kOrange: Qt.rgba(1, 159 / 255, 10 / 255, 1)
     readonly property int kFadeMs: 250
 
@@ -20,7 +20,6 @@ Column {
     visible: slow.opacity > 0 || reconnecting.opacity > 0
 
     component FadingLine: Item {
-        id: line
         property bool shown: false
         width: banner.width
         opacity: shown ? 1 : 0
