@@ -118,6 +118,14 @@ Item {
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 height: layout.kBottomButton + 2 * layout.kBottomPaddingV
+                Row {
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 12
+                    // The react button (50 points) stands here.
+                    Item { objectName: "reactButtonPlace"; width: layout.kBottomButton; height: layout.kBottomButton }
+                    ChatButton { session: layout.session; size: layout.kBottomButton }
+                }
             }
         }
     }

@@ -75,10 +75,11 @@ Item {
         visible: false
         readonly property string item: listenView.session.full
     }
-    Item {
+    ChatSheetCover {
         objectName: "chatSheet"
-        visible: false
-        readonly property bool presented: listenView.session.chatOpen && !Form.isMac
+        anchors.fill: parent
+        view: listenView
+        presented: listenView.session.chatOpen && !Form.isMac
     }
 
     PasswordAlert { view: listenView }

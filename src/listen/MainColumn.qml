@@ -130,5 +130,14 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: column.kRowButton + 2 * column.kRowPaddingV
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: column.kRowPaddingH
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 12
+            // The react button (58 points) stands here.
+            Item { objectName: "reactButtonPlace"; width: column.kRowButton; height: column.kRowButton }
+            ChatButton { session: column.session; size: column.kRowButton }
+        }
     }
 }

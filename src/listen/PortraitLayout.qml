@@ -30,9 +30,22 @@ Item {
     // safe area when it is wide enough.
     Item {
         objectName: "floatingButtonsPlace"
-        visible: false
+        visible: shown
         readonly property bool shown: layout.sideButtons
         readonly property real buttonSize: Sizes.sideButtonSize(layout.sideInset)
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        width: layout.sideInset
+        height: parent.height
+        Column {
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 28
+            spacing: 14
+            // The react button stands here, as large as the chat button.
+            Item { objectName: "reactButtonPlace"; width: parent.parent.buttonSize; height: width }
+            ChatButton { session: layout.session; size: parent.parent.buttonSize }
+        }
     }
 
     PasswordGate { view: layout.view }

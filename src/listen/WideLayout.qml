@@ -103,14 +103,35 @@ Item {
         width: layout.panelWidth
         radius: 18
         color: Theme.panel
+        clip: true
+        Loader {
+            anchors.fill: parent
+            anchors.margins: 16
+            active: layout.chatPanel
+            // The sheet pads itself 20 more; inside the panel that is its own inset.
+            sourceComponent: ChatSheet { session: layout.session }
+        }
     }
 
     // The floating React and Chat buttons (58 points each) stand at the bottom
     // right, 24 in and left of the chat panel, while pictures are active.
     Item {
         objectName: "reactChatRowPlace"
-        visible: false
+        visible: shown
         readonly property bool shown: layout.view.picturesActive
         readonly property real trailing: 24 + layout.allowance
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.rightMargin: trailing
+        anchors.bottomMargin: 24
+        width: floatingRow.width
+        height: floatingRow.height
+        Row {
+            id: floatingRow
+            spacing: 12
+            // The react button (58 points) stands here.
+            Item { objectName: "reactButtonPlace"; width: 58; height: 58 }
+            ChatButton { session: layout.session; size: 58 }
+        }
     }
 }
