@@ -90,14 +90,13 @@ Item {
             compare(findChild(r, "uploadStatus").text, "1.3 MB \u00b7 sent")
         }
 
-        // A download that cannot reach anything ends in the retry text.
+        // A download that cannot reach anything ends in the retry text (the states on
+    // the way are the row's own test's: here the refusal may come at once).
         function test_receivedStatus() {
             chat.addLine("Studio", "a.pdf", false, "http://127.0.0.1:9/file/1/a.pdf", undefined, undefined, 2000)
             const r = rows()[0].item
             compare(findChild(r, "fileStatus").text, "2 KB \u00b7 tap to open")
             mouseClick(findChild(r, "fileCard"))
-            compare(findChild(r, "fileStatus").text, "2 KB \u00b7 opening\u2026")
-            verify(findChild(r, "fileSpinner").visible)
             tryCompare(findChild(r, "fileStatus"), "text", "2 KB \u00b7 couldn't open, tap to retry", 10000)
             verify(!findChild(r, "fileSpinner").visible)
             compare(findChild(r, "saveFile").Accessible.name, "Save file as")
