@@ -224,4 +224,17 @@ Item {
             }
         }
     }
+
+    // The QR scanner over the whole screen while it is asked for; it dismisses
+    // itself, and each presentation starts afresh.
+    Loader {
+        id: scanner
+        objectName: "scanner"
+        anchors.fill: parent
+        active: view.scanning
+        sourceComponent: QRScannerSheet {
+            onFound: text => view.codeScanned(text)
+            onDismissed: view.scanning = false
+        }
+    }
 }

@@ -133,8 +133,7 @@ Item {
                         session: layout.session
                         size: layout.kBottomButton
                     }
-                    // The chat button stands here.
-                    Item { objectName: "chatButtonPlace"; width: layout.kBottomButton; height: layout.kBottomButton }
+                    ChatButton { session: layout.session; size: layout.kBottomButton }
                 }
             }
         }

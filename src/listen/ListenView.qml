@@ -55,7 +55,7 @@ Item {
         onExited: listenView.dropHover = false
         onDropped: drop => {
             listenView.dropHover = false
-            drop.accepted = listenView.dropped(drop.urls)
+            drop.accepted = listenView.dropped(drop)
         }
     }
 
@@ -75,10 +75,11 @@ Item {
         visible: false
         readonly property string item: listenView.session.full
     }
-    Item {
+    ChatSheetCover {
         objectName: "chatSheet"
-        visible: false
-        readonly property bool presented: listenView.session.chatOpen && !Form.isMac
+        anchors.fill: parent
+        view: listenView
+        presented: listenView.session.chatOpen && !Form.isMac
     }
 
     PasswordAlert { view: listenView }
@@ -113,9 +114,18 @@ Item {
             askPw = true
     }
 
-    // Hands the dropped items to the session; its answer is the drop's.
-    function dropped(urls) {
-        return session.handleDrop(urls)
+    // Hands the dropped items to the session; its answer is the drop's. The items
+    // are the dropped links, or else the data of the drag's first type; a name the
+    // dragging app suggests goes with a single item.
+    function dropped(drop) {
+        const nameType = "application/x-kde-suggestedfilename"
+        const types = drop.formats.filter(f => f !== nameType)
+        let items = drop.urls.map(u => ({ url: u }))
+        if (items.length === 0 && types.length > 0)
+            items = [{ data: drop.getDataAsArrayBuffer(types[0]), type: types[0] }]
+        if (items.length === 1 && drop.formats.indexOf(nameType) >= 0)
+            items[0].name = drop.getDataAsString(nameType)
+        return session.handleDrop(items)
     }
 
     // The cover's and the sheet's writes: an equal value is dropped, another one is

@@ -145,8 +145,7 @@ Item {
                 session: column.session
                 size: column.kRowButton
             }
-            // The chat button stands here.
-            Item { objectName: "chatButtonPlace"; width: column.kRowButton; height: column.kRowButton }
+            ChatButton { session: column.session; size: column.kRowButton }
         }
     }
 }

@@ -41,8 +41,7 @@ Item {
             session: layout.session
             size: parent.buttonSize
         }
-        // The chat button stands here.
-        Item { objectName: "chatButtonPlace"; width: parent.buttonSize; height: parent.buttonSize }
+        ChatButton { session: layout.session; size: parent.buttonSize }
     }
 
     PasswordGate { view: layout.view }

@@ -103,6 +103,14 @@ Item {
         width: layout.panelWidth
         radius: 18
         color: Theme.panel
+        clip: true
+        Loader {
+            anchors.fill: parent
+            anchors.margins: 16
+            active: layout.chatPanel
+            // The sheet pads itself 20 more; inside the panel that is its own inset.
+            sourceComponent: ChatSheet { session: layout.session }
+        }
     }
 
     // The floating React and Chat buttons (58 points each) at the bottom right, 24
@@ -120,7 +128,6 @@ Item {
             session: layout.session
             size: parent.kButton
         }
-        // The chat button stands here.
-        Item { objectName: "chatButtonPlace"; width: parent.kButton; height: parent.kButton }
+        ChatButton { session: layout.session; size: parent.kButton }
     }
 }

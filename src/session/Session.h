@@ -32,7 +32,10 @@ class MyCamera;
 class WebSocketTask;
 class Settings;
 class SecretStore;
+class SerialQueue;
 struct StatusReply;
+struct DropItem;
+struct Upload;
 namespace StudioMessage {
 struct Hello;
 struct AB;
@@ -310,7 +313,7 @@ public:
   double camSentAt = Clock::kDistantPast;
   bool vopus = false;
   std::shared_ptr<OpusTalk> opus;  // the talk encoder while talking
-  double camTrip = 0;
+  std::atomic<double> camTrip{0};  // written on the net thread, read on the "cam" queue
   bool vconn = false;
   QString mainV;
   Flag sendPaused;  // camera frames are held back while the app is inactive
@@ -434,18 +437,25 @@ public:
   void setCam(bool on);
   void camStarted(bool ok);
   void sendCamFrame(const QByteArray& jpeg);  // "cam" queue
-  void camFrameSent(double sentAt);
+  // The picture's send completion and the answer of the ping after it (net thread).
+  void camFrameSent(const std::shared_ptr<SessionSocket>& task, bool ok, double sentAt);
   void camPong(double sentAt);
 
   // ---- File drop and upload ----
-  void sendFile(const QUrl& file);
-  bool handleDrop(const QList<QUrl>& items);
+  // Uploads one local file on a socket of its own, shown as the listener's own line.
+  Q_INVOKABLE void sendFile(const QUrl& file);
+  // Whether the drop is taken; its items are copied and queued for sending.
+  bool handleDrop(const QList<DropItem>& items);
+  // The screen's drop: a list of {"url"} or {"data", "type"} maps, each with an optional "name".
+  Q_INVOKABLE bool handleDrop(const QVariantList& items);
   void drainDropQueue();
-  void copyDropped(const QUrl& item);
-  void uploadReply(const QString& text);
-  void sendNextChunk();
-  void uploadProgress(qint64 sent);
-  void finishUpload(const std::optional<QString>& note);
+  // The drop thread: copies one item's file (none: the item gave no file) and queues the copy.
+  void copyDropped(const std::optional<QUrl>& file, const DropItem& item);
+  // Net thread: one reply (or the failure) of an upload's socket, and its next chunk.
+  void uploadReply(Upload& up, const Received& result);
+  void sendNextChunk(Upload& up);
+  void uploadProgress(const QUuid& line, qint64 size, qint64 got);
+  void finishUpload(const QUuid& line, const QString& note);
 
   // ---- Pause, now playing and life cycle ----
   void applyPause();
@@ -595,6 +605,11 @@ private:
   std::shared_ptr<VoiceLink> voiceLink_;
   std::shared_ptr<StudioVideo> video_;
   std::shared_ptr<MyCamera> camera_;
+
+  // File drop and upload: the running upload (or the last one) owns its socket's
+  // callbacks; the drop thread copies dropped items, made on the first drop.
+  std::shared_ptr<Upload> upload_;
+  std::unique_ptr<SerialQueue> dropper_;
 
   QString studio_;
   int rate_ = 48000;

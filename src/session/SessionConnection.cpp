@@ -8,6 +8,7 @@
 #include "media/VoiceLink.h"
 #include "platform/MainThread.h"
 #include "platform/WebSocketTask.h"
+#include "session/ConnectionTag.h"
 #include "session/Frames.h"
 
 #include <QUuid>
@@ -16,9 +17,6 @@ namespace {
 
 // Larger incoming messages fail the socket.
 constexpr qint64 kMaxMessage = 4 * 1024 * 1024;
-// A connection tag: the first ten characters of a random UUID (eight hex digits,
-// a hyphen and one more), in upper case.
-constexpr int kTagLength = 10;
 // The tick's rate: 30 times a second.
 constexpr int kTickMs = 1000 / 30;
 // A failed socket is replaced this much later; fixed, it never grows.
@@ -37,10 +35,6 @@ const QString kStreamEnded = QStringLiteral("The stream has ended.");
 QString unreachable(const QString& host) {
   return QStringLiteral("Couldn't reach the studio at ") + host +
          QStringLiteral(". Check the address, and that this phone is on the same Wi-Fi as the studio.");
-}
-
-QString connectionTag() {
-  return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().left(kTagLength);
 }
 
 }  // namespace
