@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 // The session clock's reading, from the program's clock (platform/Clock.h), so that
