@@ -29,10 +29,12 @@ Text {
     onStartChanged: refresh()
     Component.onCompleted: refresh()
 
+    // Ticks only while on screen; shown again, it reads the clock at once.
+    onVisibleChanged: refresh()
     Timer {
         interval: clock.kTickMs
         repeat: true
-        running: clock.known
+        running: clock.known && clock.visible
         onTriggered: clock.refresh()
     }
 }
