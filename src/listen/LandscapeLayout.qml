@@ -45,8 +45,11 @@ Item {
                 width: layout.header
                 session: layout.session
             }
-            // The reconnect banner stands here.
-            Item { objectName: "reconnectBannerPlace"; visible: false }
+            ReconnectBanner {
+                width: layout.header
+                session: layout.session
+                spacing: headerColumn.spacing
+            }
             ListenCircle {
                 session: layout.session
                 side: layout.header
@@ -80,8 +83,12 @@ Item {
                     Item {
                         width: stack.width
                         height: Math.max(34, pill.height)
-                        // The leave button (34 points) stands at the left.
-                        Item { objectName: "leaveButtonPlace"; width: 34; height: 34 }
+                        LeaveButton {
+                            anchors.left: parent.left
+                            anchors.verticalCenter: parent.verticalCenter
+                            session: layout.session
+                            size: 34
+                        }
                         StatusPill {
                             id: pill
                             anchors.right: parent.right
@@ -117,7 +124,7 @@ Item {
                 }
             }
 
-            // The React and Chat buttons (50 points each) stand at the right of this row.
+            // The React and Chat buttons (50 points each) at the right of this row.
             Item {
                 id: bottomBar
                 objectName: "bottomRow"
@@ -125,6 +132,16 @@ Item {
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 height: layout.kBottomButton + 2 * layout.kBottomPaddingV
+                Row {
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 12
+                    ReactButton {
+                        session: layout.session
+                        size: layout.kBottomButton
+                    }
+                    ChatButton { session: layout.session; size: layout.kBottomButton }
+                }
             }
         }
     }

@@ -77,3 +77,10 @@ function landscapeHeader(W, H) {
 function landscapePicturesHeight(H) {
     return Math.max(0.62 * H, 160)
 }
+
+// The top bar's logo scale for a bar W wide: full size (0.78) from 380 points on,
+// never below 0.6 of it, so the wordmark stays clear of the leave button and pill.
+const kLogoScale = 0.78
+function topBarLogoScale(W) {
+    return kLogoScale * Math.min(Math.max((W - 40) / 340, 0.6), 1)
+}

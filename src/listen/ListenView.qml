@@ -41,11 +41,11 @@ Item {
     Component { id: landscape; LandscapeLayout { view: listenView } }
     Component { id: portrait; PortraitLayout { view: listenView } }
 
-    // The floating reactions stand here, over everything and taking no input.
-    Item {
-        objectName: "floatsPlace"
+    // The floating reactions, over everything and taking no input.
+    Floats {
         anchors.fill: parent
         enabled: false
+        session: listenView.session
     }
 
     DropArea {
@@ -89,10 +89,11 @@ Item {
             onDismiss: listenView.fullPictureSet("")
         }
     }
-    Item {
+    ChatSheetCover {
         objectName: "chatSheet"
-        visible: false
-        readonly property bool presented: listenView.session.chatOpen && !Form.isMac
+        anchors.fill: parent
+        view: listenView
+        presented: listenView.session.chatOpen && !Form.isMac
     }
 
     PasswordAlert { view: listenView }

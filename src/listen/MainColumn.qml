@@ -61,8 +61,10 @@ Item {
                 width: inner.width - 2 * column.kPadding
                 spacing: column.kSpacing
 
-                // The top bar stands here.
-                Item { objectName: "topBarPlace"; visible: false }
+                TopBar {
+                    width: stack.width
+                    session: column.session
+                }
 
                 StudioTalkLine {
                     visible: column.session.studio !== ""
@@ -71,8 +73,11 @@ Item {
                     session: column.session
                 }
 
-                // The reconnect banner stands here.
-                Item { objectName: "reconnectBannerPlace"; visible: false }
+                ReconnectBanner {
+                    width: stack.width
+                    session: column.session
+                    spacing: column.kSpacing
+                }
 
                 Item {
                     width: stack.width
@@ -126,7 +131,7 @@ Item {
         }
     }
 
-    // The React and Chat buttons (58 points each) stand at the right of this row.
+    // The React and Chat buttons (58 points each) at the right of this row.
     Item {
         id: bottomBar
         objectName: "bottomRow"
@@ -135,5 +140,17 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: column.kRowButton + 2 * column.kRowPaddingV
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: column.kRowPaddingH
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 12
+            ReactButton {
+                anchors.verticalCenter: parent.verticalCenter
+                session: column.session
+                size: column.kRowButton
+            }
+            ChatButton { session: column.session; size: column.kRowButton }
+        }
     }
 }

@@ -26,13 +26,22 @@ Item {
         circleBound: layout.picturesTime ? layout.pictureSize : Sizes.columnBound(available, bottomRow)
     }
 
-    // The stacked React and Chat buttons (each min(S - 16, 58)) stand in the trailing
-    // safe area when it is wide enough.
-    Item {
-        objectName: "floatingButtonsPlace"
-        visible: false
-        readonly property bool shown: layout.sideButtons
+    // The stacked React and Chat buttons (each min(S - 16, 58)) in the trailing safe
+    // area when it is wide enough, 28 above the bottom.
+    Column {
+        objectName: "floatingButtons"
+        visible: layout.sideButtons
         readonly property real buttonSize: Sizes.sideButtonSize(layout.sideInset)
+        // Centred in the inset: the screen's last S points.
+        x: layout.width - layout.sideInset + (layout.sideInset - width) / 2
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 28
+        spacing: 14
+        ReactButton {
+            session: layout.session
+            size: parent.buttonSize
+        }
+        ChatButton { session: layout.session; size: parent.buttonSize }
     }
 
     PasswordGate { view: layout.view }

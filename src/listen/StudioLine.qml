@@ -16,7 +16,7 @@ Item {
         id: text
         objectName: "studioLine"
         anchors.left: parent.left
-        anchors.right: clockPlace.left
+        anchors.right: clock.left
         anchors.verticalCenter: parent.verticalCenter
         text: line.label
         elide: Text.ElideRight
@@ -25,12 +25,11 @@ Item {
         color: Theme.muted
     }
 
-    // The session clock (size 13) stands here.
-    Item {
-        id: clockPlace
-        objectName: "clockPlace"
+    SessionClock {
+        id: clock
         anchors.right: parent.right
-        width: 0
-        height: parent.height
+        anchors.verticalCenter: parent.verticalCenter
+        session: line.session
+        size: 13
     }
 }

@@ -15,7 +15,7 @@ Item {
     Text {
         objectName: "studioLine"
         anchors.left: parent.left
-        anchors.right: micOn.visible ? micOn.left : clockPlace.left
+        anchors.right: micOn.visible ? micOn.left : clock.left
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         text: line.label
@@ -29,7 +29,7 @@ Item {
         objectName: "micOn"
         visible: line.session.talking
         plain: true
-        anchors.right: clockPlace.left
+        anchors.right: clock.left
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         Accessible.name: "Microphone on. Tap to mute."
@@ -75,12 +75,11 @@ Item {
         }
     }
 
-    // The session clock (size 15) stands here.
-    Item {
-        id: clockPlace
-        objectName: "clockPlace"
+    SessionClock {
+        id: clock
         anchors.right: parent.right
-        width: 0
-        height: parent.height
+        anchors.verticalCenter: parent.verticalCenter
+        session: line.session
+        size: 15
     }
 }

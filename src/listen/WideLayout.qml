@@ -109,14 +109,31 @@ Item {
         width: layout.panelWidth
         radius: 18
         color: Theme.panel
+        clip: true
+        Loader {
+            anchors.fill: parent
+            anchors.margins: 16
+            active: layout.chatPanel
+            // The sheet pads itself 20 more; inside the panel that is its own inset.
+            sourceComponent: ChatSheet { session: layout.session }
+        }
     }
 
-    // The floating React and Chat buttons (58 points each) stand at the bottom
-    // right, 24 in and left of the chat panel, while pictures are active.
-    Item {
-        objectName: "reactChatRowPlace"
-        visible: false
-        readonly property bool shown: layout.view.picturesActive
-        readonly property real trailing: 24 + layout.allowance
+    // The floating React and Chat buttons (58 points each) at the bottom right, 24
+    // in and left of the chat panel, while pictures are active.
+    Row {
+        objectName: "reactChatRow"
+        visible: layout.view.picturesActive
+        anchors.right: parent.right
+        anchors.rightMargin: 24 + layout.allowance
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        spacing: 12
+        readonly property real kButton: 58
+        ReactButton {
+            session: layout.session
+            size: parent.kButton
+        }
+        ChatButton { session: layout.session; size: parent.kButton }
     }
 }

@@ -66,6 +66,7 @@ class ListenE2E : public QObject {
 
 private slots:
   void passwordThenLive();
+  void leaveThroughTheTopBar();
 };
 
 void ListenE2E::passwordThenLive() {
@@ -135,6 +136,40 @@ void ListenE2E::passwordThenLive() {
 
   s.leave();
   QTRY_VERIFY(!find(view, "listenView"));
+}
+
+// The top bar's leave button asks first; its "Leave" ends the session, the studio
+// sees the listener go, and the join screen comes back.
+void ListenE2E::leaveThroughTheTopBar() {
+  SessionStudio f;
+  Session& s = *f.session;
+
+  QQuickView view;
+  view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+  view.setResizeMode(QQuickView::SizeRootObjectToView);
+  view.setInitialProperties({{QStringLiteral("session"), QVariant::fromValue<QObject*>(&s)}});
+  view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Corvintale/App/RootView.qml")));
+  QVERIFY(view.rootObject());
+  view.resize(1000, 680);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+  f.join();
+  QTRY_COMPARE(s.state().kind, Session::State::live);
+  QTRY_VERIFY(find(view, "listenView"));
+  StudioConnection* c = f.studio.latest();
+  QVERIFY(c && c->isOpen());
+
+  click(view, inLayout(view, "leaveButton"));
+  QTRY_VERIFY(find(view, "leaveConfirm") && find(view, "leaveConfirm")->isVisible());
+  QCOMPARE(s.state().kind, Session::State::live);  // nothing before the answer
+  click(view, find(view, "leaveConfirm"));
+
+  QTRY_VERIFY(!find(view, "listenView"));
+  QVERIFY(find(view, "joinView"));
+  QCOMPARE(s.state().kind, Session::State::idle);
+  QTRY_VERIFY(!c->isOpen());
+  QCOMPARE(c->closeCode(), 1001);
 }
 
 QTEST_MAIN(ListenE2E)

@@ -1,8 +1,10 @@
 // Renders the listening screen in a real window (Xvfb, OpenGL through llvmpipe, so
-// the glows draw) at the sizes of each form, live and reconnecting, into
+// the glows draw) at the sizes of each form, live (with reactions rising) and
+// reconnecting, slow, with the reaction picker open and the leave alert, into
 // build/screenshots/ for the eye; checks that each layout drew its level display.
 #include "ListenDriver.h"
 
+#include "platform/Clock.h"
 #include "platform/Form.h"
 
 #include <QDir>
@@ -10,6 +12,8 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
+
+#include <tuple>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Corvintale_DesignPlugin)
@@ -36,6 +40,18 @@ void makeLive(Session& s) {
   s.setAbAName(QStringLiteral("Mix 4"));
   s.setAacOK(true);
   s.setAutoPick(QStringLiteral("Medium"));
+  s.setSessStart(Clock::now() - 754);  // 12:34 into the session
+  // Reactions from the session, rising.
+  QList<SessionFloat> floats;
+  for (const auto& [e, name, x] : {std::tuple{"\U0001F525", "Ann", 0.22}, {"\u2764\uFE0F", "", 0.5},
+                                   {"\U0001F44F", "Ben", 0.78}}) {
+    SessionFloat f;
+    f.e = QString::fromUtf8(e);
+    f.name = QString::fromUtf8(name);
+    f.x = x;
+    floats.append(f);
+  }
+  s.setFloats(floats);
 }
 
 }  // namespace
@@ -52,10 +68,14 @@ private slots:
                 : QList<std::pair<QSize, QString>>{
                       {{390, 844}, "portraitLayout"}, {{844, 390}, "landscapeLayout"}, {{820, 1180}, "wideLayout"}};
     for (const auto& [size, layout] : sizes)
-      for (const QString variant : {"live", "reconnecting", "shared", "dropping"}) {
-        if (variant != QLatin1String("live") && variant != QLatin1String("reconnecting") &&
+      for (const QString variant : {"live", "reconnecting", "shared", "dropping", "slow", "picking", "leaving"}) {
+        // The variants of the framing views show in every form's own sizes.
+        const bool framing = variant == QLatin1String("slow") || variant == QLatin1String("picking") ||
+                             variant == QLatin1String("leaving");
+        if (variant != QLatin1String("live") && variant != QLatin1String("reconnecting") && !framing &&
             layout != QLatin1String("wideLayout"))
           continue;
+        if (framing && size == QSize(820, 1180)) continue;
         const QString name = QStringLiteral("listen-%1-%2x%3-%4")
                                  .arg(isMac() ? "desktop" : "phone")
                                  .arg(size.width())
@@ -76,6 +96,7 @@ private slots:
     makeLive(s);
     if (variant == QLatin1String("reconnecting")) s.setState(SessionState{SessionState::connecting, {}});
     if (variant == QLatin1String("shared")) s.setScreenOK(true);  // offered, not yet watched
+    if (variant == QLatin1String("slow")) s.setUnstable(true);
 
     QQuickView view;
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -87,6 +108,11 @@ private slots:
     if (variant == QLatin1String("dropping")) view.rootObject()->setProperty("dropHover", true);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // The reaction picker open, or the leave button asking.
+    if (variant == QLatin1String("picking"))
+      view.rootObject()->findChild<QObject*>(QStringLiteral("reactButton"))->setProperty("open", true);
+    if (variant == QLatin1String("leaving"))
+      view.rootObject()->findChild<QObject*>(QStringLiteral("leaveButton"))->setProperty("asking", true);
     QTest::qWait(400);  // some frames of the level display's timeline
     const QImage shot = view.grabWindow();
     QDir().mkpath(SCREENSHOT_DIR);
@@ -96,6 +122,11 @@ private slots:
     QVERIFY(content);
     auto* chosen = content->property("item").value<QQuickItem*>();
     QCOMPARE(chosen->objectName(), layout);
+    if (variant == QLatin1String("leaving")) {
+      // The alert stands over the level display.
+      QVERIFY(view.rootObject()->findChild<QObject*>(QStringLiteral("leaveAlert"))->property("opened").toBool());
+      return;
+    }
     // The disc of the level display is drawn over the backdrop at its centre.
     auto* circle = chosen->findChild<QQuickItem*>(QStringLiteral("circle"));
     QVERIFY(circle);

@@ -125,7 +125,7 @@ Item {
                 compare(findChild(placeholder, "watch").visible, row.watch)
                 compare(findChild(placeholder, "picturesNote").visible, !row.watch)
             }
-            compare(findChild(l, "reactChatRowPlace").shown, row.floating, "floating React/Chat row")
+            compare(findChild(l, "reactChatRow").visible, row.floating, "floating React/Chat row")
             compare(findChild(l, "bottomRow").visible, row.bottom, "bottom React/Chat row")
         }
 

@@ -129,4 +129,17 @@ TestCase {
     function test_tileHeight(row) {
         near(Sizes.tileHeight(row.w, row.h, row.mac), row.T, "T")
     }
+
+    function test_topBarLogoScale_data() {
+        return [
+            { tag: "200 wide, the lower bound", W: 200, s: 0.468 },
+            { tag: "244 wide, still the lower bound", W: 244, s: 0.468 },
+            { tag: "300 wide", W: 300, s: 0.78 * 260 / 340 },
+            { tag: "380 wide, full size", W: 380, s: 0.78 },
+            { tag: "1000 wide", W: 1000, s: 0.78 },
+        ]
+    }
+    function test_topBarLogoScale(row) {
+        near(Sizes.topBarLogoScale(row.W), row.s, "s")
+    }
 }

@@ -1,0 +1,201 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Corvintale.Design
+import "ChatSymbols.js" as Symbols
+import "ChatStyle.js" as Style
+import "SendStep.js" as SendStep
+
+// The chat with the studio: a header with the close button, the lines, who is
+// typing, and the input bar. It keeps only the text being typed; a new sheet
+// starts with an empty field.
+Item {
+    id: sheet
+    objectName: "chatSheetContent"
+    required property QtObject session
+    property string text: ""
+
+    readonly property real kPadding: 20
+    readonly property real kSpacing: 10
+
+    Component.onCompleted: {
+        if (session.unread !== 0)
+            session.unread = 0
+    }
+
+    Column {
+        id: column
+        anchors.fill: parent
+        anchors.margins: sheet.kPadding
+        spacing: sheet.kSpacing
+
+        Item {
+            id: header
+            width: column.width
+            height: Math.max(caption.implicitHeight, close.height)
+            SectionLabel {
+                id: caption
+                anchors.verticalCenter: parent.verticalCenter
+                t: "CHAT"
+            }
+            V2Button {
+                id: close
+                objectName: "chatClose"
+                plain: true
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: 28
+                height: 28
+                onClicked: sheet.session.chatOpen = false
+                contentItem: Item {
+                    ChatSymbol {
+                        anchors.centerIn: parent
+                        size: 14
+                        path: Symbols.xmark
+                        stroked: true
+                        weight: 2.6
+                        color: Theme.secondary
+                    }
+                }
+            }
+        }
+
+        ListView {
+            id: list
+            objectName: "chatList"
+            width: column.width
+            height: column.height - header.height - typingRow.shownHeight - bar.height
+                    - (typingRow.visible ? 3 : 2) * column.spacing
+            clip: true
+            spacing: sheet.kSpacing
+            boundsBehavior: Flickable.StopAtBounds
+            model: sheet.session.messages
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            delegate: MessageRow {
+                required property var model
+                m: model
+                session: sheet.session
+                width: list.width
+            }
+
+            // A change in the number of lines scrolls the list to its end; opening
+            // the sheet does not (the lines it opens with arrive before `armed`).
+            property bool armed: false
+            Component.onCompleted: Qt.callLater(() => { armed = true })
+            onCountChanged: {
+                if (armed && count > 0)
+                    Qt.callLater(scrollToEnd)
+            }
+            function scrollToEnd() {
+                forceLayout()
+                const end = Math.max(originY, originY + contentHeight - height)
+                toEnd.from = contentY
+                toEnd.to = end
+                toEnd.restart()
+            }
+            NumberAnimation on contentY {
+                id: toEnd
+                running: false
+                duration: 250
+                easing.type: Easing.InOutQuad
+            }
+
+            Text {
+                objectName: "chatHint"
+                visible: list.count === 0
+                width: list.width
+                wrapMode: Text.Wrap
+                text: "Messages with the studio appear here."
+                color: Theme.secondary
+                font.pointSize: Theme.scaledFontPoints(15)
+            }
+        }
+
+        Row {
+            id: typingRow
+            objectName: "typingRow"
+            readonly property string line: sheet.session.typingLine
+            readonly property real shownHeight: visible ? height : 0
+            spacing: 6
+            visible: opacity > 0
+            opacity: line !== "" ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 200 } }
+            // The last line stays while the row fades out.
+            property string shownLine: ""
+            onLineChanged: if (line !== "") shownLine = line
+            TypingDots { anchors.verticalCenter: parent.verticalCenter }
+            Text {
+                objectName: "typingText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: typingRow.shownLine + "\u2026"
+                color: Theme.secondary
+                font.pointSize: Theme.scaledFontPoints(13)
+            }
+        }
+
+        Row {
+            id: bar
+            width: column.width
+            spacing: 8
+
+            // The attachment menu (files and photos) stands here, before the field.
+            Item { objectName: "attachPlace"; width: 0; height: 40 }
+
+            TextField {
+                id: field
+                objectName: "messageField"
+                anchors.verticalCenter: parent.verticalCenter
+                width: bar.width - send.width - bar.spacing
+                placeholderText: "Message"
+                placeholderTextColor: Theme.secondary
+                color: Theme.text
+                font.pointSize: Theme.scaledFontPoints(Style.body(Form.isMac))
+                leftPadding: 14
+                rightPadding: 14
+                topPadding: 10
+                bottomPadding: 10
+                EnterKey.type: Qt.EnterKeySend
+                // Every change after the first (empty) text.
+                onTextChanged: {
+                    sheet.text = text
+                    sheet.session.typingChanged(text)
+                }
+                onAccepted: sheet.send()
+                background: Rectangle {
+                    implicitHeight: 24
+                    radius: 9
+                    color: Theme.surface
+                    border.width: 1
+                    border.color: V2Palette.line
+                }
+            }
+
+            V2Button {
+                id: send
+                objectName: "sendButton"
+                plain: true
+                anchors.verticalCenter: parent.verticalCenter
+                width: 40
+                height: 40
+                enabled: Style.hasText(sheet.text)
+                onClicked: sheet.send()
+                background: Rectangle { radius: 9; color: "white" }
+                contentItem: Item {
+                    ChatSymbol {
+                        anchors.centerIn: parent
+                        size: 19
+                        path: Symbols.arrowUp
+                        stroked: true
+                        weight: 2.6
+                        color: V2Palette.ink
+                    }
+                }
+            }
+        }
+    }
+
+    // The field's text goes as typed; the session trims it and ignores a blank one.
+    function send() {
+        SendStep.run(sheet, "text", t => session.sendChat(t))
+        field.clear()
+    }
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Basic
+import Corvintale.Design
+
+// An alert of the listening screen, modal over the whole window: a title, a message,
+// what the alert adds under them (a field), and its row of AlertButtons.
+Popup {
+    id: alert
+    property string title
+    property string message
+    property string messageName // the message text's objectName
+    default property alias content: extra.data
+    property alias buttons: row.data
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(300, parent ? parent.width - 40 : 300)
+    modal: true
+    padding: 20
+
+    background: Rectangle {
+        radius: 14
+        color: Theme.surface
+        border.width: 1
+        border.color: Theme.line
+    }
+
+    contentItem: Column {
+        spacing: 14
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: alert.title
+            font.pointSize: Theme.scaledFontPoints(17)
+            font.weight: Font.DemiBold
+            color: Theme.text
+        }
+        Text {
+            objectName: alert.messageName
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: alert.message
+            font.pointSize: Theme.scaledFontPoints(13)
+            color: Theme.soft
+        }
+        Column {
+            id: extra
+            width: parent.width
+            visible: children.length > 0
+        }
+        Row {
+            id: row
+            width: parent.width
+        }
+    }
+}

@@ -1,0 +1,117 @@
+import QtQuick
+import Corvintale.Design
+import Corvintale.Listen
+import "ChatSymbols.js" as Symbols
+import "ChatStyle.js" as Style
+
+// A file the studio posted: a card that downloads and opens it, and a Save button
+// that puts a copy in the Downloads folder.
+Item {
+    id: row
+    objectName: "receivedFile"
+    required property var m
+    implicitHeight: Math.max(card.height, save.height)
+
+    ReceivedFile {
+        id: file
+        lineId: String(row.m.id)
+        address: row.m.file
+        name: row.m.text
+    }
+    readonly property alias file: file
+    readonly property string status: file.loading ? "opening\u2026"
+                                   : file.failed ? "couldn't open, tap to retry" : "tap to open"
+
+    Row {
+        spacing: 8
+        V2Button {
+            id: card
+            objectName: "fileCard"
+            plain: true
+            onClicked: file.open(false)
+            leftPadding: 10
+            rightPadding: 10
+            topPadding: 10
+            bottomPadding: 10
+            background: Rectangle { radius: 12; color: Theme.surface }
+            contentItem: Row {
+                spacing: 10
+                ChatSymbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: Theme.scaledFontPoints(Style.title2(Form.isMac)) * 1.2
+                    path: Symbols.docFill
+                    color: Theme.accent
+                }
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 2
+                    // As wide as its texts, within what the row leaves the card.
+                    width: Math.min(Math.max(fileName.implicitWidth, fileStatus.implicitWidth),
+                                    Math.max(40, row.width - save.width - 8 - 20 - 40 - (spinner.visible ? 28 : 0)))
+                    Text {
+                        id: fileName
+                        width: parent.width
+                        text: row.m.text
+                        elide: Text.ElideMiddle
+                        maximumLineCount: 1
+                        color: Theme.text
+                        font.pointSize: Theme.scaledFontPoints(Style.body(Form.isMac))
+                    }
+                    Text {
+                        id: fileStatus
+                        objectName: "fileStatus"
+                        text: ChatText.byteCount(row.m.size) + " \u00b7 " + row.status
+                        color: Theme.secondary
+                        font.pointSize: Theme.scaledFontPoints(12)
+                    }
+                }
+                Spinner {
+                    id: spinner
+                    width: 18
+                    height: 18
+                    objectName: "fileSpinner"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: file.loading
+                    color: Theme.accent
+                }
+            }
+        }
+        V2Button {
+            id: save
+            objectName: "saveFile"
+            plain: true
+            anchors.verticalCenter: card.verticalCenter
+            Accessible.name: "Save file as"
+            onClicked: file.open(true)
+            leftPadding: 12
+            rightPadding: 12
+            topPadding: 8
+            bottomPadding: 8
+            background: Rectangle {
+                radius: 6
+                color: Qt.rgba(1, 1, 1, 0.08)
+                border.width: 1
+                border.color: Qt.rgba(1, 1, 1, 0.3)
+            }
+            contentItem: Row {
+                spacing: 6
+                ChatSymbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: saveText.implicitHeight
+                    path: Symbols.squareArrowDown
+                    stroked: true
+                    weight: 2.2
+                    color: Qt.rgba(1, 1, 1, 0.92)
+                }
+                Text {
+                    id: saveText
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Save"
+                    color: Qt.rgba(1, 1, 1, 0.92)
+                    font.pointSize: Theme.scaledFontPoints(14)
+                    font.weight: Font.DemiBold
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,248 @@
+// A file posted in the chat, as its row downloads, opens and saves it: against a
+// real HTTP responder on 127.0.0.1, the real file system (a private temporary
+// folder and a Downloads folder of the test's own), and the desktop's URL opening
+// with a handler installed the way a desktop routes it.
+#include "listen/ReceivedFile.h"
+
+#include "platform/TempFolder.h"
+
+#include <QDesktopServices>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtTest>
+
+namespace {
+
+// Answers a request for "/<anything>" with the status and body the test chose
+// for that path; "cut" sends half the announced body and hangs up.
+class FileServer : public QObject {
+public:
+  struct Answer {
+    int status = 200;
+    QByteArray body;
+    bool cut = false;
+  };
+
+  FileServer() {
+    QVERIFY(server_.listen(QHostAddress::LocalHost, 0));
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* s = server_.nextPendingConnection()) {
+        s->setParent(this);
+        auto head = std::make_shared<QByteArray>();
+        connect(s, &QTcpSocket::readyRead, s, [this, s, head] {
+          *head += s->readAll();
+          if (!head->contains("\r\n\r\n")) return;
+          const QByteArray path = head->split(' ').value(1);
+          requests << path;
+          const Answer a = answers.value(path, Answer{404, "not here"});
+          s->write("HTTP/1.1 " + QByteArray::number(a.status) + " X\r\nContent-Length: " +
+                   QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" +
+                   (a.cut ? a.body.left(a.body.size() / 2) : a.body));
+          s->disconnectFromHost();
+        });
+      }
+    });
+  }
+  QUrl url(const QByteArray& path) const {
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()) + QString::fromLatin1(path));
+  }
+  QHash<QByteArray, Answer> answers;
+  QList<QByteArray> requests;
+
+private:
+  QTcpServer server_;
+};
+
+// Takes the URLs the desktop is asked to open.
+class Opener : public QObject {
+  Q_OBJECT
+public:
+  QList<QUrl> opened;
+public slots:
+  void open(const QUrl& url) { opened << url; }
+};
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+}  // namespace
+
+class ReceivedFileTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() {
+    QVERIFY(config_.isValid() && downloads_.isValid());
+    // The Downloads folder, as the desktop's user folders name it.
+    qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+    QFile dirs(config_.filePath("user-dirs.dirs"));
+    QVERIFY(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOWNLOAD_DIR=\"" + downloads_.path().toUtf8() + "\"\n");
+    dirs.close();
+    QDesktopServices::setUrlHandler("file", &opener_, "open");
+  }
+  void cleanupTestCase() { QDesktopServices::unsetUrlHandler("file"); }
+
+  void download_data();
+  void download();
+  void storedName_data();
+  void storedName();
+  void retryAfterFailure();
+  void saveUsesTheShownFile();
+  void rowGoneBeforeTheAnswer();
+
+private:
+  QTemporaryDir config_;
+  QTemporaryDir downloads_;
+  Opener opener_;
+};
+
+void ReceivedFileTest::download_data() {
+  QTest::addColumn<int>("status");
+  QTest::addColumn<bool>("cut");
+  QTest::addColumn<bool>("ok");
+  QTest::newRow("200") << 200 << false << true;
+  QTest::newRow("399 still delivers") << 399 << false << true;
+  QTest::newRow("400") << 400 << false << false;
+  QTest::newRow("404") << 404 << false << false;
+  QTest::newRow("cut short") << 200 << true << false;
+}
+
+void ReceivedFileTest::download() {
+  QFETCH(int, status);
+  QFETCH(bool, cut);
+  QFETCH(bool, ok);
+  FileServer server;
+  const QByteArray body = QByteArray(300000, 'x') + "end";
+  server.answers.insert("/file/1/mix.wav", {status, body, cut});
+  ReceivedFile f;
+  f.setProperty("lineId", QUuid::createUuid().toString(QUuid::WithoutBraces));
+  f.setProperty("address", server.url("/file/1/mix.wav"));
+  f.setProperty("name", "mix.wav");
+  opener_.opened.clear();
+
+  f.open(false);
+  QVERIFY(f.loading());
+  QTRY_VERIFY(!f.loading());
+  QCOMPARE(f.failed(), !ok);
+  const QString stored = f.folder() + "/mix.wav";
+  QVERIFY(f.folder().startsWith(tempFolder() + "/files/"));
+  if (ok) {
+    QCOMPARE(readAll(stored), body);
+    QCOMPARE(f.local(), QUrl::fromLocalFile(stored));
+    QCOMPARE(opener_.opened, QList<QUrl>{QUrl::fromLocalFile(stored)});
+  } else {
+    QVERIFY(!QFileInfo::exists(stored));
+    QVERIFY(f.local().isEmpty());
+    QVERIFY(opener_.opened.isEmpty());
+  }
+  // No half-written download is left behind in the temporary folder.
+  QCOMPARE(QDir(tempFolder()).entryList({"download-*"}, QDir::Files), QStringList{});
+}
+
+void ReceivedFileTest::storedName_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("stored");
+  QTest::newRow("plain") << "b.pdf" << "b.pdf";
+  QTest::newRow("with folders") << "a/b.pdf" << "b.pdf";
+  QTest::newRow("climbing") << "../../etc/passwd" << "passwd";
+  QTest::newRow("empty") << "" << "file";
+  QTest::newRow("dot") << "." << "file";
+  QTest::newRow("two dots") << ".." << "file";
+  QTest::newRow("ends in a slash") << "a/" << "file";
+  QTest::newRow("ends in two dots") << "a/.." << "file";
+}
+
+void ReceivedFileTest::storedName() {
+  QFETCH(QString, text);
+  QFETCH(QString, stored);
+  QCOMPARE(ReceivedFile::localName(text), stored);
+  FileServer server;
+  server.answers.insert("/f", {200, "data"});
+  ReceivedFile f;
+  f.setProperty("lineId", QUuid::createUuid().toString(QUuid::WithoutBraces));
+  f.setProperty("address", server.url("/f"));
+  f.setProperty("name", text);
+  f.open(false);
+  QTRY_VERIFY(!f.loading());
+  QCOMPARE(readAll(f.folder() + "/" + stored), QByteArray("data"));
+  QCOMPARE(QFileInfo(f.local().toLocalFile()).absolutePath(), f.folder());
+}
+
+void ReceivedFileTest::retryAfterFailure() {
+  FileServer server;
+  ReceivedFile f;
+  f.setProperty("lineId", QUuid::createUuid().toString(QUuid::WithoutBraces));
+  f.setProperty("address", server.url("/later"));
+  f.setProperty("name", "later.txt");
+  f.open(false);
+  QTRY_VERIFY(f.failed());
+  server.answers.insert("/later", {200, "now"});
+  f.open(false);
+  QVERIFY(f.loading());
+  QVERIFY(!f.failed());  // a new try clears the failure
+  QTRY_VERIFY(!f.loading());
+  QVERIFY(!f.failed());
+  QCOMPARE(readAll(f.local().toLocalFile()), QByteArray("now"));
+}
+
+// While the file shown last is still there, saving copies it without a download;
+// the copy goes to the Downloads folder and never replaces a file there.
+void ReceivedFileTest::saveUsesTheShownFile() {
+  FileServer server;
+  server.answers.insert("/s", {200, "song"});
+  ReceivedFile f;
+  f.setProperty("lineId", QUuid::createUuid().toString(QUuid::WithoutBraces));
+  f.setProperty("address", server.url("/s"));
+  f.setProperty("name", "song.wav");
+  f.open(false);
+  QTRY_VERIFY(!f.local().isEmpty());
+  QCOMPARE(server.requests.size(), 1);
+
+  QFile mine(downloads_.filePath("song.wav"));
+  QVERIFY(mine.open(QIODevice::WriteOnly));
+  mine.write("the user's own");
+  mine.close();
+  f.open(true);
+  f.open(true);
+  QCOMPARE(server.requests.size(), 1);
+  QVERIFY(!f.saving());
+  QVERIFY(f.saveUrl().isEmpty());
+  QCOMPARE(readAll(f.folder() + "/save/song.wav"), QByteArray("song"));
+  QCOMPARE(readAll(downloads_.filePath("song.wav")), QByteArray("the user's own"));
+  QCOMPARE(readAll(downloads_.filePath("song (2).wav")), QByteArray("song"));
+  QCOMPARE(readAll(downloads_.filePath("song (3).wav")), QByteArray("song"));
+  QCOMPARE(f.local(), QUrl::fromLocalFile(f.folder() + "/song.wav"));  // still the one shown
+
+  // Once the shown file is gone, saving downloads again.
+  QVERIFY(QFile::remove(f.local().toLocalFile()));
+  f.open(true);
+  QVERIFY(f.loading());
+  QTRY_VERIFY(!f.loading());
+  QCOMPARE(server.requests.size(), 2);
+  QCOMPARE(readAll(downloads_.filePath("song (4).wav")), QByteArray("song"));
+}
+
+void ReceivedFileTest::rowGoneBeforeTheAnswer() {
+  FileServer server;
+  server.answers.insert("/g", {200, "gone"});
+  auto f = std::make_unique<ReceivedFile>();
+  f->setProperty("lineId", QUuid::createUuid().toString(QUuid::WithoutBraces));
+  f->setProperty("address", server.url("/g"));
+  f->setProperty("name", "g.txt");
+  const QString folder = f->folder();
+  opener_.opened.clear();
+  f->open(false);
+  f.reset();
+  QTRY_COMPARE(server.requests.size(), 1);
+  QTest::qWait(300);  // the answer arrives and finds the row gone
+  QVERIFY(opener_.opened.isEmpty());
+  QVERIFY(!QFileInfo::exists(folder + "/g.txt"));
+}
+
+QTEST_MAIN(ReceivedFileTest)
+#include "tst_received_file.moc"
