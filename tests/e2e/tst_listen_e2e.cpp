@@ -11,6 +11,8 @@
 #include <QQuickView>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
+
 Q_IMPORT_QML_PLUGIN(Corvintale_DesignPlugin)
 Q_IMPORT_QML_PLUGIN(Corvintale_JoinPlugin)
 Q_IMPORT_QML_PLUGIN(Corvintale_ListenPlugin)
@@ -24,8 +26,21 @@ QQuickItem* find(QQuickView& view, const char* name) {
   return view.rootObject()->findChild<QQuickItem*>(QLatin1String(name));
 }
 
+// Scrolls the screen's column so that `item` stands in its middle.
+void scrollTo(QQuickItem* item) {
+  for (QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
+    if (p->objectName() != QLatin1String("mainScroll")) continue;
+    auto* content = p->property("contentItem").value<QQuickItem*>();
+    const double y = item->mapToItem(content, QPointF(0, item->height() / 2)).y();
+    const double most = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
+    p->setProperty("contentY", std::clamp(y - p->height() / 2, 0.0, most));
+    return;
+  }
+}
+
 void click(QQuickView& view, QQuickItem* item) {
   QVERIFY(item && item->isVisible());
+  scrollTo(item);
   QTest::mouseClick(&view, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
 
