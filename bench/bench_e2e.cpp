@@ -6,13 +6,17 @@
 //  - CPU time of the net thread and of the audio threads per second of
 //    streamed audio, per format.
 // The recording path's own delay is measured first, in the same run, with a
-// click played straight into an output stream, and taken off.
+// click played straight into an output stream, and taken off. So is the AAC
+// codec's own lag (the encoder's priming and its 1024-frame units), measured
+// offline through the same encoder and decoder: it is the studio's encoding,
+// not the player's buffering.
 #include <benchmark/benchmark.h>
 
 #include "AudioStream.h"
 #include "StudioAudioPacketMaker.h"
 #include "StudioSignals.h"
 #include "TestStudio.h"
+#include "media/AACDecoder.h"
 #include "media/Player.h"
 #include "platform/AudioOutput.h"
 #include "platform/Clock.h"
@@ -176,6 +180,35 @@ private:
   qint64 frames_ = 0;
 };
 
+// How far the decoded stream runs behind the studio's: a click sent in the
+// same 480-frame packets as the bench's stream, through the studio's encoder and
+// the player's decoder, in seconds (0 for the PCM formats).
+double codecLag(const char* format) {
+  const auto f = AudioStream::formatNamed(QString::fromLatin1(format));
+  if (f != StudioAudioPacketMaker::Format::aac) return 0;
+  StudioAudioPacketMaker maker(*f, kRate);
+  AACDecoder decoder;
+  if (!maker.ok() || !decoder.configure(kRate)) return 0;
+  SineTone tone(440, kToneLevel, kRate);
+  constexpr qint64 kClickAt = kRate;  // one second in: the encoder is past its start
+  std::vector<float> decoded;
+  for (qint64 sent = 0; sent < 2 * kRate; sent += kPacketFrames) {
+    std::vector<float> pcm(2 * kPacketFrames);
+    tone.fill(pcm.data(), kPacketFrames);
+    if (sent == kClickAt)
+      for (int i = 0; i < kClickFrames; ++i) pcm[2 * i] = pcm[2 * i + 1] = 1.0f;
+    for (const QByteArray& unit : maker.encode(pcm.data(), kPacketFrames)) {
+      const auto* data = reinterpret_cast<const uint8_t*>(unit.constData());
+      const auto size = uint16_t(unit.size());
+      std::vector<float> out(2 * StudioAudioPacket::kFramesPerAccessUnit);
+      if (decoder.decode(&data, &size, 1, out.data())) decoded.insert(decoded.end(), out.begin(), out.end());
+    }
+  }
+  for (size_t i = size_t(kClickAt); i < decoded.size() / 2; ++i)
+    if (std::fabs(decoded[2 * i]) >= kClickLevel) return double(qint64(i) - kClickAt) / kRate;
+  return 0;
+}
+
 // Per-thread CPU clocks read from another thread (Linux: the clock of a thread id).
 double threadCpu(pid_t tid) {
   const clockid_t clock = clockid_t((~unsigned(tid) << 3) | 6);
@@ -278,10 +311,12 @@ void SessionEndToEnd(benchmark::State& state) {
       const double target = p.baseTarget.load() + Player::extra + double(p.penalty.load()) / p.rate.load();
       const double latency = p.engine ? p.engine->outputLatency() : 0;
       const double expected = target + latency;
+      const double lag = codecLag(format);
       const std::string f = format;
       state.counters[f + "_delay_ms"] = delay * 1000;
       state.counters[f + "_expected_ms"] = expected * 1000;
-      state.counters[f + "_ratio"] = expected > 0 ? delay / expected : 0;
+      state.counters[f + "_ratio"] = expected > 0 ? (delay - lag) / expected : 0;
+      if (lag > 0) state.counters[f + "_codec_lag_ms"] = lag * 1000;
       state.counters[f + "_clicks"] = double(delays.size());
       state.counters[f + "_net_cpu_ms_per_s"] = cpuNet / streamed * 1000;
       state.counters[f + "_audio_cpu_ms_per_s"] = cpuAudio / streamed * 1000;

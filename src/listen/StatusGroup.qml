@@ -27,10 +27,18 @@ Column {
         color: Theme.soft
     }
 
-    // The session action row (camera, switch camera, talk, mono) stands here.
+    // The session action row (camera, switch camera, talk, mono), 2 above and below.
     Item {
         objectName: "actRowPlace"
-        visible: false
+        width: group.width
+        height: actRow.implicitHeight + 4
+        V2ActRow {
+            id: actRow
+            objectName: "actRow"
+            y: 2
+            width: parent.width
+            session: group.session
+        }
     }
 
     SectionLabel {

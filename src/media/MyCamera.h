@@ -50,7 +50,7 @@ public:
   // Stops capture, on the queue.
   void stop();
   // Switches between front and back camera (main thread).
-  void flip();
+  Q_INVOKABLE void flip();
 
   bool running() const { return running_.load(); }
   bool back() const { return back_.load(); }

@@ -1,14 +1,23 @@
 #include "media/StudioVideo.h"
 
+#include "media/PictureMessage.h"
+#include "media/VTime.h"
+#include "platform/Clock.h"
 #include "platform/MainThread.h"
 #include "platform/NetThread.h"
 #include "platform/WebSocketTask.h"
 
-#include <QCoreApplication>
+#include <chrono>
 
 namespace {
 // Pictures compare by identity, as the session's own preview does.
 bool same(const QImage& a, const QImage& b) { return a.cacheKey() == b.cacheKey(); }
+
+// Durations for the timing log: a monotonic clock, in seconds.
+double monotonic() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
 }  // namespace
 
 StudioVideo::StudioVideo(QObject* parent) : QObject(parent) {}
@@ -30,11 +39,20 @@ void StudioVideo::setCamera(const QImage& v) {
   if (changed) emit cameraChanged();
 }
 
+void StudioVideo::setNote(const QString& v) {
+  if (note_ == v) return;
+  note_ = v;
+  emit noteChanged();
+}
+
 void StudioVideo::setCameraOff(bool v) {
   const bool changed = cameraOff_ != v;
   cameraOff_ = v;
   if (changed) emit cameraOffChanged();
-  if (v) setCamera({});
+  if (v) {
+    setCamera({});
+    q_.post([this] { clearCameraCanvas(); });
+  }
 }
 
 void StudioVideo::connect(const QUrl& address, bool keepPictures) {
@@ -49,16 +67,17 @@ void StudioVideo::connect(const QUrl& address, bool keepPictures) {
 
   link_ = address;
   ws_ = WebSocketTask::create(address, {kMaxMessage});
+  const int gen = gen_.load();
   WebSocketTask::Handlers handlers;
-  // Tile and state messages are not drawn yet; a failure reconnects.
-  std::weak_ptr<int> alive = alive_;
+  handlers.binary = [this, gen](const WebSocketTask::Ptr&, const QByteArray& m) { receive(m, gen); };
+  handlers.text = [this, gen](const WebSocketTask::Ptr&, const QString& t) { receiveText(t, gen); };
   // The delayed reconnect names the socket weakly: it must not keep it open.
-  handlers.ended = [this, alive](const WebSocketTask::Ptr& task, const WebSocketTask::End&) {
+  handlers.ended = [this, gen](const WebSocketTask::Ptr& task, const WebSocketTask::End&) {
+    if (gen != gen_.load()) return;
     const std::weak_ptr<WebSocketTask> failed = task;
-    onMain(QCoreApplication::instance(), [this, alive, failed] {
-      after(QCoreApplication::instance(), kReconnectDelay, [this, alive, failed] {
-        const auto t = failed.lock();
-        if (t && alive.lock()) reconnect(t);
+    onMain(this, [this, failed] {
+      after(this, kReconnectDelay, [this, failed] {
+        if (const auto t = failed.lock()) reconnect(t);
       });
     });
   };
@@ -68,10 +87,99 @@ void StudioVideo::connect(const QUrl& address, bool keepPictures) {
 void StudioVideo::stop() {
   if (ws_) ws_->close(QWebSocketProtocol::CloseCodeGoingAway);
   ws_.reset();
+  const int gen = gen_.fetch_add(1) + 1;
+  q_.post([this, gen] {
+    canvas_.drop(0);
+    canvas_.drop(1);
+    canvasGen_ = gen;
+  });
   setScreen({});
   setCamera({});
 }
 
 void StudioVideo::reconnect(const std::shared_ptr<WebSocketTask>& task) {
   if (ws_ == task && link_) connect(*link_, true);
+}
+
+void StudioVideo::receive(const QByteArray& message, int gen) {
+  if (gen != gen_.load()) return;
+  const int channel = PictureMessage::channelOf(message);
+  const auto& guard = replayGuard_[channel];
+  if (message.size() >= 2 && guard && Clock::now() - *guard < kReplayGuard) return;
+  backlog.add(1);
+  backlogCh[channel].add(1);
+  const double receivedAt = monotonic();
+  q_.post([this, message, channel, receivedAt, gen] { process(message, channel, receivedAt, gen); });
+}
+
+void StudioVideo::receiveText(const QString& text, int gen) {
+  if (gen != gen_.load()) return;
+  if (const auto look = PictureMessage::guardLook(text)) {
+    auto& guard = replayGuard_[look->channel];
+    guard = look->missing ? std::optional<double>(Clock::now()) : std::nullopt;
+  }
+  q_.post([this, text, gen] { onMain(this, [this, text, gen] { handleState(text, gen); }); });
+}
+
+void StudioVideo::process(const QByteArray& message, int channel, double receivedAt, int gen) {
+  if (gen == canvasGen_) {
+    const double start = monotonic();
+    decodeTiles(message, gen);
+    const double end = monotonic();
+    const int waiting = backlog.get();
+    VTime& t = VTime::shared();
+    {
+      std::lock_guard g(t.l);
+      t.n += 1;
+      t.bytes += message.size();
+      t.qMs += (start - receivedAt) * 1000;
+      t.dMs += (end - start) * 1000;
+      t.maxBack = std::max(t.maxBack, waiting);
+    }
+    t.flush();
+  }
+  backlog.add(-1);
+  backlogCh[channel].add(-1);
+}
+
+void StudioVideo::decodeTiles(const QByteArray& message, int gen) {
+  const int channel = canvas_.draw(message);
+  if (channel < 0) return;
+  // The message being drawn still counts: below 2, no newer update is waiting.
+  if (backlogCh[channel].get() >= 2) return;
+  const QImage image = canvas_.canvas(channel).copy();
+  const double decodedAt = monotonic();
+  onMain(this, [this, image, channel, decodedAt, gen] { publish(image, channel, decodedAt, gen); });
+}
+
+void StudioVideo::clearCameraCanvas() { canvas_.drop(1); }
+
+void StudioVideo::publish(const QImage& image, int channel, double decodedAt, int gen) {
+  if (gen != gen_.load()) return;  // drawn for a socket since stopped
+  VTime& t = VTime::shared();
+  {
+    std::lock_guard g(t.l);
+    t.mMs += (monotonic() - decodedAt) * 1000;
+    t.m += 1;
+  }
+  if (channel == 1) {
+    if (!cameraOff_) setCamera(image);
+  } else {
+    setScreen(image);
+  }
+  setNote({});
+}
+
+void StudioVideo::handleState(const QString& text, int gen) {
+  if (gen != gen_.load()) return;
+  const auto s = PictureMessage::state(text);
+  if (!s) return;
+  setNote(PictureMessage::note(*s));
+  if (const auto ch = PictureMessage::clears(*s)) {
+    if (*ch == 1) {
+      setCamera({});
+    } else {
+      setScreen({});
+    }
+  }
 }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "media/Counter.h"
+#include "media/PictureCanvases.h"
 #include "platform/SerialQueue.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QObject>
 #include <QString>
 #include <QUrl>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -14,8 +18,14 @@ class WebSocketTask;
 
 // The studio's screen and camera pictures, from the pictures socket. The socket's
 // life lives here: connect, stop, and a reconnect 1 s after every failure keeping
-// the pictures on show. Main thread, except the receive callbacks (net thread);
-// tiles are decoded on the serial queue "video".
+// the pictures on show. Tile messages are drawn into one canvas per channel on the
+// serial queue "video"; a finished canvas is published to the main thread only when
+// no newer update of its channel is waiting. State texts pass through the same
+// queue, so they take effect after the tiles received before them.
+//
+// Threads: the observable properties on the main thread; the receive callbacks and
+// `replayGuard_` on the net thread; the canvases on "video". Work of a socket that
+// has since been stopped or replaced is told apart by its generation number.
 class StudioVideo : public QObject {
   Q_OBJECT
   Q_PROPERTY(QImage screen READ screen NOTIFY screenChanged)
@@ -28,6 +38,9 @@ public:
   static constexpr qint64 kMaxMessage = 8 * 1024 * 1024;
   // Delay before a failed socket is opened again; fixed, no backoff.
   static constexpr double kReconnectDelay = 1.0;
+  // How long tile messages of a channel the studio reported missing are dropped:
+  // tiles still in flight from before the report must not bring the picture back.
+  static constexpr double kReplayGuard = 1.5;
 
   explicit StudioVideo(QObject* parent = nullptr);
   ~StudioVideo() override;
@@ -35,7 +48,7 @@ public:
   // Closes any current socket and opens one at the address (schemes "ws" and
   // "wss" only); with keepPictures the current pictures stay until new ones come.
   void connect(const QUrl& address, bool keepPictures);
-  // Closes the socket (1001) and clears the pictures.
+  // Closes the socket (1001) and clears the canvases and pictures.
   void stop();
 
   // Null images stand for "none".
@@ -44,11 +57,16 @@ public:
   QImage camera() const { return camera_; }
   void setCamera(const QImage& v);
   bool cameraOff() const { return cameraOff_; }
-  void setCameraOff(bool v);  // true also clears the camera picture
+  // true also clears the camera picture and drops the camera canvas.
+  void setCameraOff(bool v);
   QString note() const { return note_; }
 
   // The current pictures socket, none while closed.
   std::shared_ptr<WebSocketTask> socket() const { return ws_; }
+
+  // Tile messages received and not yet drawn, both channels and per channel.
+  Counter backlog;
+  Counter backlogCh[2];
 
 signals:
   void screenChanged();
@@ -57,7 +75,18 @@ signals:
   void noteChanged();
 
 private:
+  // Net thread.
+  void receive(const QByteArray& message, int gen);
+  void receiveText(const QString& text, int gen);
+  // "video" queue.
+  void process(const QByteArray& message, int channel, double receivedAt, int gen);
+  void decodeTiles(const QByteArray& message, int gen);
+  void clearCameraCanvas();
+  // Main thread.
+  void publish(const QImage& image, int channel, double decodedAt, int gen);
+  void handleState(const QString& text, int gen);
   void reconnect(const std::shared_ptr<WebSocketTask>& task);
+  void setNote(const QString& v);
 
   QImage screen_;
   QImage camera_;
@@ -65,7 +94,16 @@ private:
   QString note_;
   std::shared_ptr<WebSocketTask> ws_;
   std::optional<QUrl> link_;
+  // The current socket's number, raised by every stop; written on the main thread,
+  // read by the net thread's callbacks.
+  std::atomic<int> gen_{0};
+  // Per channel: when the studio last reported it missing (net thread only).
+  std::optional<double> replayGuard_[2];
+  // "video" queue only: the canvases and the generation they belong to.
+  PictureCanvases canvas_;
+  int canvasGen_ = 0;
   // Held weakly by the net thread's callbacks: gone with this object.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  // Last, so it is the first to go: its work still posted runs against live members.
   SerialQueue q_{"video"};
 };

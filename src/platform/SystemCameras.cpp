@@ -9,6 +9,8 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
+#include <cstdlib>
+
 namespace {
 
 class VideoFrame final : public CameraSource::Frame {
@@ -33,19 +35,38 @@ CameraSource::Facing facingOf(QCameraDevice::Position p) {
   }
 }
 
+// The frame size asked of the camera: enough for the 320-pixel pictures.
+constexpr QSize kPreset{640, 480};
+
+// The camera's format nearest the preset in pixel count; null to keep its default.
+QCameraFormat nearestPreset(const QCameraDevice& device) {
+  QCameraFormat best;
+  qint64 bestGap = -1;
+  for (const QCameraFormat& f : device.videoFormats()) {
+    const qint64 gap = std::abs(qint64(f.resolution().width()) * f.resolution().height() -
+                                qint64(kPreset.width()) * kPreset.height());
+    if (bestGap < 0 || gap < bestGap) best = f, bestGap = gap;
+  }
+  return best;
+}
+
 }  // namespace
 
-SystemCameras::SystemCameras()
-    : capture_(new QMediaCaptureSession(&context_)), sink_(new QVideoSink(&context_)) {
+SystemCameras::SystemCameras() = default;
+
+SystemCameras::~SystemCameras() {
+  // The Qt objects are children of context_; the camera stops as it goes.
+  if (sink_) QObject::disconnect(sink_, nullptr, &context_, nullptr);
+}
+
+void SystemCameras::makeGraph() {
+  if (capture_) return;
+  capture_ = new QMediaCaptureSession(&context_);
+  sink_ = new QVideoSink(&context_);
   capture_->setVideoSink(sink_);
   // Direct: the frame is only wrapped here; the receiver converts it on its queue.
   QObject::connect(sink_, &QVideoSink::videoFrameChanged, &context_,
                    [this](const QVideoFrame& f) { frameArrived(f); }, Qt::DirectConnection);
-}
-
-SystemCameras::~SystemCameras() {
-  // The Qt objects are children of context_; the camera stops as it goes.
-  QObject::disconnect(sink_, nullptr, &context_, nullptr);
 }
 
 QList<CameraSource::Device> SystemCameras::devices() const {
@@ -73,8 +94,10 @@ void SystemCameras::start(const Device& device, bool mirrored, Started started) 
       if (started) started(false);
       return;
     }
+    makeGraph();
     delete camera_;
     camera_ = new QCamera(chosen, &context_);
+    if (const QCameraFormat format = nearestPreset(chosen); !format.isNull()) camera_->setCameraFormat(format);
     capture_->setCamera(camera_);
     // Told once: the camera became active, or it failed first.
     auto told = std::make_shared<bool>(false);

@@ -10,9 +10,10 @@ class QMediaCaptureSession;
 class QVideoSink;
 
 // The system's cameras through Qt Multimedia: one QMediaCaptureSession with one
-// QCamera feeding a QVideoSink. The Qt objects live on the main thread (made
-// there, with the source); every operation posts its work there. Frames arrive on
-// whichever thread the multimedia backend delivers them.
+// QCamera feeding a QVideoSink, made at the first start of a camera that exists
+// (the multimedia backend is not loaded before). The Qt objects live on the main
+// thread; every operation posts its work there. Frames arrive on whichever thread
+// the multimedia backend delivers them.
 class SystemCameras final : public CameraSource {
 public:
   SystemCameras();
@@ -28,11 +29,13 @@ public:
 
 private:
   void frameArrived(const class QVideoFrame& frame);
+  void makeGraph();  // main thread
+
 
   QObject context_;  // the main-thread home of the Qt objects below
-  QMediaCaptureSession* capture_;
-  QVideoSink* sink_;
-  QCamera* camera_ = nullptr;  // main thread only
+  QMediaCaptureSession* capture_ = nullptr;  // main thread only, like the two below
+  QVideoSink* sink_ = nullptr;
+  QCamera* camera_ = nullptr;
   mutable std::mutex m_;       // guards the handler and the mirroring
   FrameHandler handler_;
   bool mirrored_ = false;

@@ -71,6 +71,8 @@ class Session final : public QObject {
   // Two rows of recent levels, left then right, newest first.
   Q_PROPERTY(QVariantList history READ historyList NOTIFY historyChanged)
   Q_PROPERTY(QImage myPreview READ myPreview NOTIFY myPreviewChanged)
+  // The own camera, for the camera-switch controls (flip()).
+  Q_PROPERTY(QObject* camera READ cameraObject CONSTANT)
   Q_PROPERTY(KeyedListModel* peers READ peersModel NOTIFY peersChanged)
   Q_PROPERTY(KeyedListModel* messages READ messagesModel NOTIFY messagesChanged)
   Q_PROPERTY(KeyedListModel* floats READ floatsModel NOTIFY floatsChanged)
@@ -353,6 +355,7 @@ public:
   VoiceLink* voiceLink() const { return voiceLink_.get(); }
   StudioVideo* video() const { return video_.get(); }
   MyCamera* camera() const { return camera_.get(); }
+  QObject* cameraObject() const;
 
   // The application and audio observers, made on first read (life cycle).
   QList<QMetaObject::Connection>& audioWatch();
@@ -434,7 +437,7 @@ public:
   void micFrame(const float* samples, int count, double rate);  // capture thread
 
   // ---- Own camera ----
-  void setCam(bool on);
+  Q_INVOKABLE void setCam(bool on);
   void camStarted(bool ok);
   void sendCamFrame(const QByteArray& jpeg);  // "cam" queue
   // The picture's send completion and the answer of the ping after it (net thread).

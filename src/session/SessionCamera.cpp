@@ -3,11 +3,15 @@
 #include "session/Session.h"
 
 #include "media/MyCamera.h"
+#include "media/VTime.h"
 #include "platform/Form.h"
 #include "platform/WebSocketTask.h"
 #include "session/Frames.h"
 
 #include <QPointer>
+
+#include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -22,6 +26,8 @@ constexpr double kTripsPerPicture = 3.0;
 const QString kNoCamera = QStringLiteral("No camera here, or camera access is off (Settings › Palvorenix).");
 
 }  // namespace
+
+QObject* Session::cameraObject() const { return camera_.get(); }
 
 void Session::setCam(bool on) {
   if (!on) {
@@ -64,7 +70,12 @@ void Session::sendCamFrame(const QByteArray& jpeg) {
   const double trip = camTrip.load();
   const bool unanswered = camSending.get() && now - camSentAt < kAnswerWait;
   const bool voiceShares = vopus && talking() && trip > kSlowTrip && now - camSentAt < kTripsPerPicture * trip;
-  if (unanswered || voiceShares) return;
+  if (unanswered || voiceShares) {
+    VTime& log = VTime::shared();
+    std::lock_guard g(log.l);
+    ++log.dropped;
+    return;
+  }
   camSending.set(true);
   camSentAt = now;
   socket->sendBinary(Frames::cameraFrame(jpeg),
@@ -82,6 +93,15 @@ void Session::camFrameSent(const std::shared_ptr<SessionSocket>& task, bool ok, 
 
 // Also when the ping failed: the answer will not come.
 void Session::camPong(double sentAt) {
-  camTrip = Clock::now() - sentAt;
+  const double trip = Clock::now() - sentAt;
+  VTime& log = VTime::shared();
+  {
+    std::lock_guard g(log.l);
+    ++log.sent;
+    log.sendMs += trip * 1000;
+    log.sendMax = std::max(log.sendMax, trip * 1000);
+  }
+  log.flush();
+  camTrip = trip;
   camSending.set(false);
 }

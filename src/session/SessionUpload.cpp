@@ -34,11 +34,9 @@ const QString kCannotOpen = QStringLiteral("Could not open that file.");
 const QString kInterrupted = QStringLiteral("The transfer was interrupted. Try again.");
 const QString kSent = QStringLiteral("sent to the studio");
 
-// A fresh folder in the listener's own temporary folder, named by a new UUID.
-QString freshTempFolder() {
-  const QString path = QDir(tempFolder()).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-  QDir().mkpath(path);  // a failure shows when the copy fails
-  return path;
+// A fresh folder's path in the listener's own temporary folder, named by a new UUID.
+QString freshTempPath() {
+  return QDir(tempFolder()).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
 }
 
 }  // namespace
@@ -57,7 +55,7 @@ bool Session::handleDrop(const QList<DropItem>& items) {
   for (const DropItem& item : items) {
     dropper_->post([this, item] {
       // The provider's own scratch space for data, apart from the copies.
-      copyDropped(item.loadFile(freshTempFolder()), item);
+      copyDropped(item.loadFile(freshTempPath()), item);
     });
   }
   return true;
@@ -65,7 +63,8 @@ bool Session::handleDrop(const QList<DropItem>& items) {
 
 void Session::copyDropped(const std::optional<QUrl>& file, const DropItem& item) {
   if (!file) return;
-  const QString folder = freshTempFolder();
+  const QString folder = freshTempPath();
+  QDir().mkpath(folder);  // a failure shows when the copy fails
   const QString name = droppedName(item.suggestedName, *file);
   if (name.isEmpty()) return;
   const QString copy = QDir(folder).filePath(name);

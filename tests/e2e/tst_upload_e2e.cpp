@@ -82,6 +82,7 @@ private slots:
   void droppedItemsGoInTurn();
   void refusedDrop();
   void studioOutOfTurn();
+  void leavingLetsItFinish();
 };
 
 void UploadE2E::arrivesWhole_data() {
@@ -149,10 +150,11 @@ void UploadE2E::studioRefuses() {
 }
 
 void UploadE2E::rejected_data() {
-  QTest::addColumn<qint64>("size");  // -1: no file at all
+  QTest::addColumn<qint64>("size");  // -1: no file at all; -2: a file with a size that cannot be read
   QTest::addColumn<QString>("note");
   QTest::newRow("empty") << qint64(0) << QString("That file is empty.");
   QTest::newRow("missing") << qint64(-1) << QString("That file is empty.");
+  QTest::newRow("cannot be opened") << qint64(-2) << QString("Could not open that file.");
   QTest::newRow("a byte over the limit") << kLimit + 1 << QString("Larger than 200 MB, so it was not sent.");
 }
 
@@ -161,7 +163,13 @@ void UploadE2E::rejected() {
   QFETCH(QString, note);
   Uploads f;
   Session& s = *f.session;
-  const QString path = size < 0 ? f.dir.filePath("gone.wav") : f.sparse("big.wav", size);
+  // A write-only kernel attribute: it has a size, and not even the superuser
+  // (as the tests run here) may open it for reading.
+  const QString writeOnly = QStringLiteral("/sys/bus/pci/rescan");
+  if (size == -2 && (!QFileInfo(writeOnly).isFile() || QFile(writeOnly).open(QIODevice::ReadOnly)))
+    QSKIP("no file here that cannot be opened for reading");
+  const QString path = size == -2 ? writeOnly : size < 0 ? f.dir.filePath("gone.wav") : f.sparse("big.wav", size);
+  if (size == -2) size = QFileInfo(writeOnly).size();
   s.sendFile(QUrl::fromLocalFile(path));
   QCOMPARE(f.line().note, std::optional<QString>("sending…"));
   QTRY_COMPARE(f.line().note, std::optional<QString>(note));
@@ -292,6 +300,28 @@ void UploadE2E::studioOutOfTurn() {
   QTest::qWait(300);
   QCOMPARE(f.line().note, std::optional<QString>(kSent));
   QVERIFY(!s.sending());
+}
+
+// Leaving does not stop a running upload; its end touches none of the next
+// session's lines.
+void UploadE2E::leavingLetsItFinish() {
+  Uploads f;
+  Session& s = *f.session;
+  const QByteArray data = randomBytes(3'000'000);
+  s.sendFile(QUrl::fromLocalFile(f.file("long.wav", data)));
+  QTRY_VERIFY(f.studio.latest(Kind::upload));
+  s.leave();
+  QVERIFY(s.messages().isEmpty());
+  Session::Msg later;
+  later.who = "Studio";
+  later.text = "welcome back";
+  s.setMessages({later});
+  QTRY_COMPARE(f.studio.files().size(), 1);
+  QCOMPARE(f.studio.files().first().data, data);
+  QTRY_VERIFY(!s.sending());
+  QCOMPARE(s.messages().size(), 1);
+  QCOMPARE(s.messages().first().note, std::nullopt);
+  QCOMPARE(s.messages().first().progress, std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(UploadE2E)

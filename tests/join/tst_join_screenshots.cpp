@@ -2,6 +2,8 @@
 // on the X display that scripts/test starts (OpenGL through llvmpipe, so the glows
 // draw), saved in build/screenshots/ for the eye. Checks that the glows and the
 // warning row's tint drew at all.
+#include "join/PictureCamera.h"
+#include "join/QRPictures.h"
 #include "join/ViewSessions.h"
 
 #include "platform/Form.h"
@@ -35,6 +37,9 @@ private slots:
     if (!isMac())
       QTest::newRow("landscape") << "error" << QSize(844, 390);
   }
+
+  void scanner_data();
+  void scanner();
 
   void shots()
   {
@@ -84,6 +89,59 @@ private slots:
     }
   }
 };
+
+// The QR scanner over the join screen: the camera's picture behind the viewfinder,
+// and the note shown when there is no camera.
+void JoinScreenshots::scanner_data()
+{
+  QTest::addColumn<bool>("camera");
+  QTest::newRow("scanning") << true;
+  QTest::newRow("no camera") << false;
+}
+
+void JoinScreenshots::scanner()
+{
+  QFETCH(bool, camera);
+  if (qEnvironmentVariableIsEmpty("DISPLAY"))
+    QSKIP("needs the X display that scripts/test starts");
+  PictureScene scene;
+  // A barcode of another kind: the scanner reads none, so it stays open.
+  scene.picture = QRPictures::frame({{QRPictures::code("12345678", 300, ZXing::BarcodeFormat::Code128), {170, 200}}});
+  if (camera)
+    PictureCamera::install(scene);
+  else
+    CameraSource::installSystemCameras(nullptr);
+  ViewSessions sessions;
+  QObject* session = sessions.make({{"name", "Ana"}});
+  QQuickView view;
+  view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+  view.setInitialProperties({{"session", QVariant::fromValue(session)}});
+  view.setResizeMode(QQuickView::SizeRootObjectToView);
+  view.setSource(QUrl::fromLocalFile(QStringLiteral(SHOT_QML)));
+  QVERIFY(view.rootObject());
+  view.resize(isMac() ? QSize(1000, 680) : QSize(390, 844));
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  auto* scan = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("scanButton"));
+  QVERIFY(scan);
+  QTest::mouseClick(&view, Qt::LeftButton, {}, scan->mapToScene(QPointF(scan->width() / 2, scan->height() / 2)).toPoint());
+  if (camera) {
+    QTRY_VERIFY(PictureCamera::scene().running);
+    PictureCamera::deliver();
+  }
+  QTest::qWait(400);
+  const QImage shot = view.grabWindow();
+  CameraSource::installSystemCameras(nullptr);
+  const QString form = isMac() ? QStringLiteral("desktop") : QStringLiteral("phone");
+  QVERIFY(shot.save(QStringLiteral(SCREENSHOT_DIR "/qr-%1-%2.png").arg(form, QString::fromLatin1(QTest::currentDataTag()))));
+  const QColor corner = shot.pixelColor(4, 10);
+  if (camera) {
+    // The camera's picture fills the sheet: its background reaches the edge.
+    QVERIFY2(qAbs(corner.red() - 70) < 8 && qAbs(corner.blue() - 60) < 8, qPrintable(corner.name()));
+  } else {
+    QCOMPARE(corner, QColor(Qt::black));
+  }
+}
 
 QTEST_MAIN(JoinScreenshots)
 #include "tst_join_screenshots.moc"

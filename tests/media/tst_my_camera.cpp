@@ -3,7 +3,7 @@
 // and the starts that fail.
 #include <QtTest>
 
-#include "media/CameraJpeg.h"
+#include "CameraFrame.h"
 #include "media/MyCamera.h"
 #include "platform/Clock.h"
 #include "platform/TestPatternCamera.h"
@@ -156,7 +156,7 @@ void MyCameraTest::pictureIs320Wide() {
   QCOMPARE(rig.out.jpegCount(), 1);
   const QByteArray jpeg = rig.out.jpegs[0];
   QVERIFY(jpeg.size() <= MyCamera::kMaxJpeg);
-  QCOMPARE(decodeJpeg(jpeg).size(), picture);
+  QCOMPARE(CameraFrame::decode(jpeg).size(), picture);
   QTRY_COMPARE(rig.out.previews.size(), 1);
   QCOMPARE(rig.out.previews[0].size(), picture);
 }
@@ -195,8 +195,8 @@ void MyCameraTest::frontMirroredBackNot() {
   rig.frame(1);
   QCOMPARE(rig.out.jpegCount(), 3);
   const QList<Side> sides{Side::right, Side::left, Side::right};
-  for (int i = 0; i < 3; ++i) QCOMPARE(markerSide(decodeJpeg(rig.out.jpegs[i])), sides[i]);
-  const QColor back = decodeJpeg(rig.out.jpegs[1]).pixelColor(160, 10);
+  for (int i = 0; i < 3; ++i) QCOMPARE(markerSide(CameraFrame::decode(rig.out.jpegs[i])), sides[i]);
+  const QColor back = CameraFrame::decode(rig.out.jpegs[1]).pixelColor(160, 10);
   QVERIFY(back.red() > back.blue());  // the back camera's orange
 }
 

@@ -1,0 +1,130 @@
+import QtQuick
+import Corvintale.Design
+
+// The session's action row: camera on and off, switch camera, the Talk capsule and
+// mono. It keeps no state: each control reads the session and calls an operation
+// or assigns a property whose side effects do the work. The row fills the width it
+// is given, its controls centred.
+Item {
+    id: row
+    required property QtObject session
+
+    // The studio allows talk-back, has not muted this listener, and has started.
+    readonly property bool canTalk: session.talkOK && !session.hostMuted && session.started
+    readonly property bool camOn: session.camOn
+
+    implicitWidth: controls.implicitWidth
+    implicitHeight: controls.implicitHeight
+    width: parent ? parent.width : implicitWidth
+
+    Row {
+        id: controls
+        objectName: "controls"
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: row.camOn ? 8 : 14
+
+        V2Button {
+            objectName: "camButton"
+            plain: true
+            anchors.verticalCenter: parent.verticalCenter
+            visible: row.session.camAllowed
+            Accessible.name: row.camOn ? "Turn camera off" : "Turn camera on"
+            contentItem: V2ActFace {
+                lit: row.camOn
+                symbol: row.camOn ? "video.fill" : "video"
+            }
+            onClicked: row.session.setCam(!row.session.camOn)
+        }
+
+        V2Button {
+            objectName: "flipButton"
+            plain: true
+            anchors.verticalCenter: parent.verticalCenter
+            visible: row.camOn
+            Accessible.name: "Switch camera"
+            contentItem: V2ActFace {
+                symbol: "arrow.triangle.2.circlepath.camera"
+            }
+            onClicked: {
+                // The count drives the own picture's turn; the camera itself switches on its queue.
+                row.session.camFlips = row.session.camFlips + 1
+                row.session.camera.flip()
+            }
+        }
+
+        V2Button {
+            id: talk
+            objectName: "talkButton"
+            plain: true
+            anchors.verticalCenter: parent.verticalCenter
+            readonly property bool on: row.session.talking
+            readonly property color content: on ? V2Palette.ink : "white"
+            readonly property string talkWord: row.camOn ? "Talk" : "Tap to talk"
+            readonly property string stopWord: row.camOn ? "Stop" : "Tap to stop"
+            // A listener who is talking can always stop.
+            enabled: row.canTalk || on
+            opacity: !enabled ? 0.4 : pressed ? _pressedOpacity : 1
+            Accessible.name: on ? "Tap to stop" : "Tap to talk"
+            leftPadding: row.camOn ? 18 : 26
+            rightPadding: leftPadding
+            implicitHeight: 58
+
+            contentItem: Row {
+                spacing: 8
+                V2Symbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.round(word.implicitHeight * 0.95)
+                    height: width
+                    name: "mic.fill"
+                    color: talk.content
+                }
+                // As wide as the longer word, so the capsule keeps its width.
+                Item {
+                    anchors.verticalCenter: parent.verticalCenter
+                    implicitWidth: Math.max(talkMetric.implicitWidth, stopMetric.implicitWidth)
+                    implicitHeight: word.implicitHeight
+                    width: implicitWidth
+                    height: implicitHeight
+                    Text { id: talkMetric; visible: false; text: talk.talkWord; font: word.font }
+                    Text { id: stopMetric; visible: false; text: talk.stopWord; font: word.font }
+                    Text {
+                        id: word
+                        objectName: "talkWord"
+                        anchors.centerIn: parent
+                        text: talk.on ? talk.stopWord : talk.talkWord
+                        font.pointSize: Theme.scaledFontPoints(17)
+                        font.weight: Font.DemiBold
+                        color: talk.content
+                    }
+                }
+            }
+            background: Item {
+                Rectangle {
+                    id: capsule
+                    objectName: "talkCapsule"
+                    anchors.fill: parent
+                    radius: height / 2
+                    color: talk.on ? V2Palette.accent : Qt.rgba(11 / 255, 13 / 255, 17 / 255, 1)
+                    border.width: 2.5
+                    border.color: Qt.rgba(V2Palette.accent.r, V2Palette.accent.g, V2Palette.accent.b, 0.9)
+                }
+                V2ActGlows {
+                    target: capsule
+                }
+            }
+            onClicked: row.session.setTalk(!row.session.talking)
+        }
+
+        V2Button {
+            objectName: "monoButton"
+            plain: true
+            anchors.verticalCenter: parent.verticalCenter
+            Accessible.name: row.session.mono ? "Mono is on" : "Mono is off"
+            contentItem: V2ActFace {
+                lit: row.session.mono
+                text: "Mono"
+            }
+            onClicked: row.session.mono = !row.session.mono
+        }
+    }
+}

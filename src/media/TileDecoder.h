@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QImage>
+
+#include <vector>
+
+// Decodes one encoded picture tile: JPEG with libjpeg-turbo, PNG with Qt's reader.
+// A tile larger than the pixel limit is refused before anything is allocated for
+// it, so a hostile header cannot make us reserve gigabytes. One thread at a time.
+class TileDecoder {
+public:
+  explicit TileDecoder(qint64 maxPixels);
+  ~TileDecoder();
+  TileDecoder(const TileDecoder&) = delete;
+  TileDecoder& operator=(const TileDecoder&) = delete;
+
+  // The decoded tile (RGB32 for JPEG, RGB32 or premultiplied ARGB32 for PNG), or a
+  // null image when the bytes don't decode or the tile is too large. A JPEG result
+  // shares this decoder's buffer and is valid until the next call.
+  QImage decode(QByteArrayView bytes);
+
+private:
+  QImage jpeg(QByteArrayView bytes);
+  QImage png(QByteArrayView bytes) const;
+
+  const qint64 maxPixels_;
+  void* tj_;  // the TurboJPEG decompressor
+  std::vector<uchar> scratch_;  // JPEG pixels, reused from tile to tile
+};
