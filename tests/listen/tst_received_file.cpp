@@ -131,7 +131,9 @@ void ReceivedFileTest::download() {
 
   f.open(false);
   QVERIFY(f.loading());
+  f.open(true);  // while it runs: ignored
   QTRY_VERIFY(!f.loading());
+  QCOMPARE(server.requests.size(), 1);
   QCOMPARE(f.failed(), !ok);
   const QString stored = f.folder() + "/mix.wav";
   QVERIFY(f.folder().startsWith(tempFolder() + "/files/"));
