@@ -137,14 +137,17 @@ Item {
             width: column.width
             spacing: 8
 
-            // The attachment menu (files and photos) stands here, before the field.
-            Item { objectName: "attachPlace"; width: 0; height: 40 }
+            AttachMenu {
+                id: attach
+                anchors.verticalCenter: parent.verticalCenter
+                session: sheet.session
+            }
 
             TextField {
                 id: field
                 objectName: "messageField"
                 anchors.verticalCenter: parent.verticalCenter
-                width: bar.width - send.width - bar.spacing
+                width: bar.width - attach.width - send.width - 2 * bar.spacing
                 placeholderText: "Message"
                 placeholderTextColor: Theme.secondary
                 color: Theme.text

@@ -34,6 +34,8 @@ QString ReceivedFile::folder() const {
 }
 
 void ReceivedFile::open(bool save) {
+  // One download at a time: a second would race the first into the same file.
+  if (loading_) return;
   if (local_ && QFileInfo::exists(*local_)) {
     useLocal(*local_, save);
     return;

@@ -41,7 +41,7 @@ public:
   bool saving() const { return saving_; }
 
   // Shows (save false) or saves the file, downloading it first unless the file
-  // shown last is still there.
+  // shown last is still there. Ignored while a download runs.
   Q_INVOKABLE void open(bool save);
 
   // The stored name of a line's text: its last path component, or "file" when

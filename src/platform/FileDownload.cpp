@@ -11,6 +11,9 @@ namespace {
 // The last status that still counts as a delivered file: redirects that were not
 // followed carry a body too.
 constexpr int kLastGoodStatus = 399;
+// A transfer that moves no byte for this long has failed (an idle limit, so a
+// large file on a slow line still arrives).
+constexpr int kIdleTimeoutMs = 60000;
 }  // namespace
 
 void FileDownload::start(const QUrl& url, const QString& folder, std::weak_ptr<void> owner,
@@ -18,7 +21,9 @@ void FileDownload::start(const QUrl& url, const QString& folder, std::weak_ptr<v
   NetThread::post([url, folder, owner = std::move(owner), done = std::move(done)] {
     auto body = std::make_shared<QTemporaryFile>(folder + QStringLiteral("/download-XXXXXX"));
     const bool writable = body->open();
-    QNetworkReply* reply = NetThread::network().get(QNetworkRequest(url));
+    QNetworkRequest request(url);
+    request.setTransferTimeout(kIdleTimeoutMs);
+    QNetworkReply* reply = NetThread::network().get(request);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body, writable] {
       const QByteArray chunk = reply->readAll();
       if (writable && body->write(chunk) != chunk.size()) reply->abort();  // the disk is full

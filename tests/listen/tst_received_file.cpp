@@ -2,8 +2,10 @@
 // real HTTP responder on 127.0.0.1, the real file system (a private temporary
 // folder and a Downloads folder of the test's own), and the desktop's URL opening
 // with a handler installed the way a desktop routes it.
+#include "listen/ChatPhotos.h"
 #include "listen/ReceivedFile.h"
 
+#include "platform/Clock.h"
 #include "platform/TempFolder.h"
 
 #include <QDesktopServices>
@@ -94,6 +96,8 @@ private slots:
   void retryAfterFailure();
   void saveUsesTheShownFile();
   void rowGoneBeforeTheAnswer();
+  void photoCopies_data();
+  void photoCopies();
 
 private:
   QTemporaryDir config_;
@@ -127,7 +131,9 @@ void ReceivedFileTest::download() {
 
   f.open(false);
   QVERIFY(f.loading());
+  f.open(true);  // while it runs: ignored
   QTRY_VERIFY(!f.loading());
+  QCOMPARE(server.requests.size(), 1);
   QCOMPARE(f.failed(), !ok);
   const QString stored = f.folder() + "/mix.wav";
   QVERIFY(f.folder().startsWith(tempFolder() + "/files/"));
@@ -242,6 +248,43 @@ void ReceivedFileTest::rowGoneBeforeTheAnswer() {
   QTest::qWait(300);  // the answer arrives and finds the row gone
   QVERIFY(opener_.opened.isEmpty());
   QVERIFY(!QFileInfo::exists(folder + "/g.txt"));
+}
+
+void ReceivedFileTest::photoCopies_data() {
+  QTest::addColumn<QString>("picked");
+  QTest::addColumn<QByteArray>("content");
+  QTest::addColumn<QString>("extension");
+  QTest::newRow("a HEIC photo") << "IMG_1.HEIC" << QByteArray("\0\0\0\x18" "ftypheic") << "heic";
+  QTest::newRow("a JPEG named otherwise") << "picture" << QByteArray("\xff\xd8\xff\xe0\0\x10JFIF") << "jpg";
+  QTest::newRow("a PNG") << "shot.png" << QByteArray("\x89PNG\r\n\x1a\n") << "png";
+  QTest::newRow("no known type") << "blob" << QByteArray("\x01\x02\x03") << "jpg";
+}
+
+// A picked photo goes as "Photo-<seconds>.<extension>"; photos of the same second
+// get names of their own instead of replacing one another.
+void ReceivedFileTest::photoCopies() {
+  QFETCH(QString, picked);
+  QFETCH(QByteArray, content);
+  QFETCH(QString, extension);
+  QTemporaryDir dir;
+  QFile f(dir.filePath(picked));
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(content);
+  f.close();
+  Clock::useVirtual(1734567890.75);
+  const QUrl first = ChatPhotos::copy(QUrl::fromLocalFile(f.fileName()));
+  const QUrl second = ChatPhotos::copy(QUrl::fromLocalFile(f.fileName()));
+  Clock::useReal();
+  QCOMPARE(first, QUrl::fromLocalFile(tempFolder() + "/Photo-1734567890." + extension));
+  QCOMPARE(second, QUrl::fromLocalFile(tempFolder() + "/Photo-1734567890-2." + extension));
+  QCOMPARE(readAll(first.toLocalFile()), content);
+  QCOMPARE(readAll(second.toLocalFile()), content);
+  QFile::remove(first.toLocalFile());
+  QFile::remove(second.toLocalFile());
+  // A photo that cannot be read still gets its address; sending refuses it.
+  const QUrl missing = ChatPhotos::copy(QUrl::fromLocalFile(dir.filePath("gone.png")));
+  QVERIFY(missing.toLocalFile().startsWith(tempFolder() + "/Photo-"));
+  QVERIFY(!QFileInfo::exists(missing.toLocalFile()));
 }
 
 QTEST_MAIN(ReceivedFileTest)

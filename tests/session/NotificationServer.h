@@ -1,14 +1,17 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMessage>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
 
 // A notification service on the session bus (the private one scripts/test starts),
 // on a connection of its own so that the app's calls travel through the bus
-// daemon: it records every notification it is asked to show.
-class NotificationServer : public QObject {
+// daemon: it records the notifications this process asks it to show (other tests
+// on the same bus may post too).
+class NotificationServer : public QObject, protected QDBusContext {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
@@ -41,8 +44,9 @@ public slots:
   QStringList GetCapabilities() { return capabilities_; }
   quint32 Notify(const QString& app, quint32 replaces, const QString& /*icon*/, const QString& title,
                  const QString& body, const QStringList& /*actions*/, const QVariantMap& hints, int /*timeout*/) {
-    shown.append({app, title, body, hints, replaces});
-    return quint32(shown.size());
+    if (message().service() == QDBusConnection::sessionBus().baseService())
+      shown.append({app, title, body, hints, replaces});
+    return quint32(shown.size() + 1);
   }
   QString GetServerInformation(QString& vendor, QString& version, QString& spec) {
     vendor = QStringLiteral("tests");

@@ -126,6 +126,24 @@ Item {
             tryVerify(() => !field.activeFocus)
         }
 
+        // While a file is sending the attachment menu is dimmed and takes no taps.
+        function test_attachWhileSending() {
+            sheet()
+            const attach = part("attachMenu")
+            verify(attach.enabled)
+            compare(attach.opacity, 1)
+            chat.session.sending = true
+            verify(!attach.enabled)
+            compare(attach.opacity, 0.4)
+            mouseClick(attach)
+            verify(!part("attachItems").visible)
+            chat.session.sending = false
+            mouseClick(attach)
+            tryVerify(() => part("attachItems").visible)
+            compare(part("attachFiles").text, "Files")
+            compare(part("attachPhotos").text, "Photos")
+        }
+
         function test_scrolling() {
             for (let i = 0; i < 40; ++i)
                 chat.addLine("Studio", "line " + i, false)

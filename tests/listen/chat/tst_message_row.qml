@@ -96,7 +96,11 @@ Item {
             chat.addLine("Studio", "a.pdf", false, "http://127.0.0.1:9/file/1/a.pdf", undefined, undefined, 2000)
             const r = rows()[0].item
             compare(findChild(r, "fileStatus").text, "2 KB \u00b7 tap to open")
-            mouseClick(findChild(r, "fileCard"))
+            // A tap starts the download (again if the list was still laying its rows out).
+            tryVerify(() => {
+                mouseClick(findChild(r, "fileCard"))
+                return findChild(r, "fileStatus").text !== "2 KB \u00b7 tap to open"
+            }, 10000)
             tryCompare(findChild(r, "fileStatus"), "text", "2 KB \u00b7 couldn't open, tap to retry", 10000)
             verify(!findChild(r, "fileSpinner").visible)
             compare(findChild(r, "saveFile").Accessible.name, "Save file as")
