@@ -133,6 +133,7 @@ void Session::hello(const StudioMessage::Hello& h) {
   }
   player_->baseTarget = latencyTarget(latency_);
   setState({State::live});
+  audioWatch();  // the first "hello" registers the observers
   autoTalk();
   if (talkBack) {
     talkBack = false;
@@ -141,6 +142,8 @@ void Session::hello(const StudioMessage::Hello& h) {
   sendFormat();
   quietUntil = Clock::now() + kQuietAfterSwitch;
   dropTimes.clear();
+  setupNowPlaying();
+  keepScreenAwake();
 }
 
 void Session::applyAB(const StudioMessage::AB& ab) {
