@@ -1,11 +1,17 @@
 // Media figures: render cost against its period, PCM throughput against real
-// time, AAC feed against a bare libavcodec decode of the same units, spectrum.
+// time, AAC feed against a bare libavcodec decode of the same units, spectrum,
+// and the talk encoder against bare libopus encoding the same audio.
 #include <benchmark/benchmark.h>
 
 #include "StudioAudioPacketMaker.h"
 #include "StudioSignals.h"
+#include "media/OpusTalk.h"
 #include "media/Player.h"
 #include "platform/Clock.h"
+
+#include <opus.h>
+
+#include <cmath>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -167,5 +173,70 @@ static void BM_Spectrum(benchmark::State& state) {
   Clock::useReal();
 }
 BENCHMARK(BM_Spectrum);
+
+// Talk: 20 ms of a voice-like tone per iteration (two 10 ms packets at
+// 24 kbit/s), through OpusTalk.
+namespace {
+constexpr int kTalkBitRate = 24000;
+constexpr int kTalkFrames = 960;  // 20 ms at 48 kHz
+
+std::vector<float> talkTone(int frames) {
+  std::vector<float> x(static_cast<size_t>(frames));
+  for (int i = 0; i < frames; ++i)
+    x[size_t(i)] = float(0.3 * std::sin(2 * M_PI * 220 * i / kRate) + 0.1 * std::sin(2 * M_PI * 1330 * i / kRate));
+  return x;
+}
+
+// Bare libopus: the same encoder settings, the same 480-sample steps.
+struct BareOpus {
+  OpusEncoder* enc;
+  unsigned char out[OpusTalk::kMaxPacketBytes];
+  BareOpus() {
+    int error = 0;
+    enc = opus_encoder_create(48000, 1, OPUS_APPLICATION_VOIP, &error);
+    opus_encoder_ctl(enc, OPUS_SET_BITRATE(kTalkBitRate));
+  }
+  ~BareOpus() { opus_encoder_destroy(enc); }
+  int encode(const float* x) {
+    int bytes = 0;
+    for (int at = 0; at < kTalkFrames; at += OpusTalk::kPacketFrames)
+      bytes += opus_encode_float(enc, x + at, OpusTalk::kPacketFrames, out, OpusTalk::kMaxPacketBytes);
+    return bytes;
+  }
+};
+
+double bareSecondsPer20ms(const std::vector<float>& x) {
+  constexpr int kRuns = 500;
+  BareOpus bare;
+  const auto begin = std::chrono::steady_clock::now();
+  for (int i = 0; i < kRuns; ++i) benchmark::DoNotOptimize(bare.encode(x.data()));
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
+  return spent.count() / kRuns;
+}
+}  // namespace
+
+// At 48 kHz (no resampling) and at 44.1 kHz (882 input samples per 20 ms);
+// x_bare is the cost against bare libopus encoding 20 ms, measured in this run.
+static void BM_TalkEncode20ms(benchmark::State& state) {
+  const double rate = double(state.range(0));
+  const int frames = int(std::lround(rate * 0.02));
+  const std::vector<float> x = talkTone(frames);
+  const double bare = bareSecondsPer20ms(talkTone(kTalkFrames));
+  auto talk = OpusTalk::make(kTalkBitRate);
+  const auto begin = std::chrono::steady_clock::now();
+  for (auto _ : state) benchmark::DoNotOptimize(talk->encode(x.data(), frames, rate));
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
+  state.counters["x_bare"] = spent.count() / double(state.iterations()) / bare;
+  state.counters["period_pct"] = spent.count() / double(state.iterations()) / 0.02 * 100;
+}
+BENCHMARK(BM_TalkEncode20ms)->Arg(48000)->Arg(44100);
+
+// ... and bare libopus alone (the baseline).
+static void BM_BareOpusEncode20ms(benchmark::State& state) {
+  const std::vector<float> x = talkTone(kTalkFrames);
+  BareOpus bare;
+  for (auto _ : state) benchmark::DoNotOptimize(bare.encode(x.data()));
+}
+BENCHMARK(BM_BareOpusEncode20ms);
 
 BENCHMARK_MAIN();

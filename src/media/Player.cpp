@@ -2,6 +2,7 @@
 // decoding and the one writer of the ring.
 #include "media/Player.h"
 
+#include "platform/AudioInput.h"
 #include "platform/AudioOutput.h"
 #include "media/SpectrumFFT.h"
 

@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include <array>
+#include <functional>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "platform/Clock.h"
 
 class AudioOutput;
+class AudioInput;
 struct SpectrumFFT;
 
 // The studio's audio: packets into a stereo ring buffer (socket callback queue),
@@ -79,6 +81,15 @@ public:
   bool engineRunning() const;
   static bool acceptsRate(double rate);
 
+  // ---- the microphone (main thread), separate from the playback engine
+  // Channel 0 of one captured buffer and the input's rate, on the capture thread.
+  using MicSamples = std::function<void(const float* samples, int count, double rate)>;
+  // Turns the microphone on unless it is on; silently nothing without an input.
+  void startMic(MicSamples onSamples);
+  // Turns it off (harmless when off); no handler call runs once it returns.
+  void stopMic();
+  bool micRunning() const;
+
   // Real-time thread (or the owner, without a device): writes n frames to
   // buffers[0] (left) and buffers[1] (right).
   void render(int frameCount, float* const* buffers);
@@ -114,6 +125,8 @@ public:
   std::unique_ptr<SpectrumFFT> anFFT;     // main thread: FFT set-up, made on first use
   std::atomic<bool> muted{false};         // (A) playback muted locally
   bool voiceOnly = false;                 // (L) only voice packets are heard
+  bool micOn = false;                     // main thread: the microphone engine runs
+  std::unique_ptr<AudioInput> micEngine;  // main thread: the capture stream while it runs
 
 private:
   void startEngine();

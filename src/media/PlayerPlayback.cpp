@@ -48,6 +48,7 @@ void Player::stop() {
     posS = 0;
     posFl = 0;
   }
+  stopMic();
   if (engine) engine->stop();  // also ends the stopped-by-itself reports
   engine.reset();
 }

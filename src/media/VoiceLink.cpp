@@ -37,6 +37,17 @@ void VoiceLink::stop() {
   });
 }
 
+bool VoiceLink::send(const QByteArray& message) {
+  if (!up.get()) return false;
+  // A test and then a change, two locked sections: enough for the one caller,
+  // the capture thread.
+  if (waiting.get() < kMaxWaiting) {
+    waiting.add(1);
+    q_.post([this, message] { write(message); });
+  }
+  return true;
+}
+
 void VoiceLink::drain() {
   std::mutex m;
   std::condition_variable done;
@@ -71,6 +82,32 @@ void VoiceLink::open() {
     q_.post([this, g] { fail(g); });
   };
   conn_->resume(alive_, std::move(handlers));
+}
+
+namespace {
+// Counts one message as waiting until the socket layer has done with it: handed
+// to the network, refused, or dropped with its connection (a dropped socket
+// forgets its unsent messages without a word, and a count left behind would
+// silence the link for good).
+class InFlight {
+public:
+  InFlight(Counter& waiting, std::weak_ptr<int> alive) : waiting(waiting), alive(std::move(alive)) {}
+  ~InFlight() {
+    if (alive.lock()) waiting.add(-1);
+  }
+
+private:
+  Counter& waiting;
+  std::weak_ptr<int> alive;
+};
+}  // namespace
+
+// On the queue. A send queued while the link was up that runs after it went
+// down is discarded.
+void VoiceLink::write(const QByteArray& message) {
+  auto token = std::make_shared<InFlight>(waiting, alive_);
+  if (!conn_ || !up.get()) return;
+  conn_->sendBinary(message, [token](const WebSocketTask::Ptr&, bool) {});
 }
 
 // On the queue.

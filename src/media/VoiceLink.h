@@ -4,6 +4,7 @@
 #include "media/Flag.h"
 #include "platform/SerialQueue.h"
 
+#include <QByteArray>
 #include <QUrl>
 
 #include <memory>
@@ -27,6 +28,14 @@ public:
   void connect(const QUrl& address);
   // Forgets the address and closes the connection. Any thread.
   void stop();
+  // Queues one binary message when the link is up, unless kMaxWaiting are
+  // still unsent (then it is dropped); returns whether the link was up. Any
+  // thread; never waits for the network.
+  bool send(const QByteArray& message);
+
+  // Messages queued or in flight at most: a slow link never builds up a backlog
+  // of old audio.
+  static constexpr int kMaxWaiting = 3;
 
   // Waits until the work posted so far has run (tests).
   void drain();
@@ -41,6 +50,7 @@ public:
 private:
   void open();
   void fail(int gen);
+  void write(const QByteArray& message);
 
   std::shared_ptr<WebSocketTask> conn_;
   std::optional<QUrl> url_;

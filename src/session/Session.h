@@ -302,10 +302,12 @@ public:
   QList<double> dropTimes;
   Flag camSending;  // a camera frame is on its way and unanswered
   double camSentAt = Clock::kDistantPast;
-  bool vopus = false;
-  std::shared_ptr<OpusTalk> opus;  // the talk encoder while talking
+  std::atomic<bool> vopus{false};  // read on the capture thread by the talk sender
+  // The talk encoder while talking: made on the capture thread, dropped on the
+  // main thread, so always read and written with std::atomic_load/store.
+  std::shared_ptr<OpusTalk> opus;
   double camTrip = 0;
-  bool vconn = false;
+  std::atomic<bool> vconn{false};  // read on the capture thread by the talk sender
   QString mainV;
   Flag sendPaused;  // camera frames are held back while the app is inactive
   bool camPausedByLeaving = false;

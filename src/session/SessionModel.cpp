@@ -52,6 +52,8 @@ Session::Session(const Endpoints& endpoints, std::shared_ptr<Settings> settings,
 }
 
 Session::~Session() {
+  // The capture thread's talk handler uses this object too: end it first.
+  player_->stopMic();
   // The net thread's callbacks use this object (the receive loop feeds the
   // player): stop new ones, then wait for one that may be running.
   alive_.reset();
