@@ -1,4 +1,5 @@
 #include "app/CorvintaleApp.h"
+#include "platform/SystemCameras.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -10,5 +11,6 @@ Q_IMPORT_QML_PLUGIN(Corvintale_DesignPlugin)
 int main(int argc, char** argv)
 {
   CorvintaleApp app(argc, argv);
+  SystemCameras::install();  // before the session, which opens the camera source
   return app.run();
 }

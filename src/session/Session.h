@@ -306,7 +306,7 @@ public:
   // The talk encoder while talking: made on the capture thread, dropped on the
   // main thread, so always read and written with std::atomic_load/store.
   std::shared_ptr<OpusTalk> opus;
-  double camTrip = 0;
+  std::atomic<double> camTrip{0};  // written on the net thread, read on the "cam" queue
   std::atomic<bool> vconn{false};  // read on the capture thread by the talk sender
   QString mainV;
   Flag sendPaused;  // camera frames are held back while the app is inactive
@@ -423,7 +423,8 @@ public:
   void setCam(bool on);
   void camStarted(bool ok);
   void sendCamFrame(const QByteArray& jpeg);  // "cam" queue
-  void camFrameSent(double sentAt);
+  // The picture's send completion and the answer of the ping after it (net thread).
+  void camFrameSent(const std::shared_ptr<SessionSocket>& task, bool ok, double sentAt);
   void camPong(double sentAt);
 
   // ---- File drop and upload ----

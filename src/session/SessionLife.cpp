@@ -3,6 +3,7 @@
 // audio interruptions, and the application's moves to and from the foreground.
 #include "session/Session.h"
 
+#include "media/MyCamera.h"
 #include "media/Player.h"
 #include "platform/AppState.h"
 #include "platform/Form.h"
@@ -109,13 +110,31 @@ void Session::onResignActive() { sendPaused.set(true); }
 
 void Session::onBackground() {
   sendPaused.set(true);
+  // A desktop keeps its camera in the background; `camOn` stays, so the controls
+  // still show the camera as on.
+  if (camOn_ && !isMac()) {
+    camPausedByLeaving = true;
+    camera_->stop();
+  }
 }
 
 void Session::onBecomeActive() {
   sendPaused.set(false);
+  if (camPausedByLeaving) {
+    camPausedByLeaving = false;
+    // The desktop asks no camera permission (as setCam); a failed restart leaves
+    // the camera shown as on, without a picture.
+    constexpr bool granted = true;
+    if (camOn_) camera_->start(granted, [](bool) {});
+  }
   if (state_.kind != State::live) return;
   if (micWasOn) {
     micWasOn = false;
+    setTalk(true);
+  } else if (talking_ && !player_->micRunning()) {
+    // The microphone went away meanwhile: start it afresh.
+    player_->stopMic();
+    setTalking(false);
     setTalk(true);
   }
   if (videoOpen_) openScreen(true);

@@ -2,6 +2,7 @@
 // effects of assigning the listener's choices.
 #include "session/Session.h"
 
+#include "media/MyCamera.h"
 #include "media/Player.h"
 #include "media/StudioVideo.h"
 #include "media/VoiceLink.h"
@@ -42,7 +43,8 @@ Session::Session(const Endpoints& endpoints, std::shared_ptr<Settings> settings,
       floatsModel_(new KeyedList<Float_>(this)),
       player_(std::make_unique<Player>()),
       voiceLink_(std::make_shared<VoiceLink>()),
-      video_(std::make_shared<StudioVideo>()) {
+      video_(std::make_shared<StudioVideo>()),
+      camera_(std::make_shared<MyCamera>()) {
   lastAudio = Clock::now();
   mono_ = settings_->boolean(kMono, false);
   name_ = settings_->string(kName);
@@ -57,6 +59,9 @@ Session::~Session() {
   // The net thread's callbacks use this object (the receive loop feeds the
   // player): stop new ones, then wait for one that may be running.
   alive_.reset();
+  // A camera picture being sent right now finishes before the net thread is
+  // waited for; later ones see the session gone.
+  camera_->sync();
   NetThread::sync();
 }
 

@@ -5,17 +5,22 @@
 // and from the foreground, interruptions, route changes and media resets.
 #include "SessionStudio.h"
 
+#include "media/MyCamera.h"
 #include "media/Player.h"
+#include "media/PrivatePulse.h"
+#include "platform/Form.h"
 #include "platform/AppState.h"
 #include "platform/FakeScreenSaver.h"
 #include "platform/NowPlaying.h"
 #include "platform/Playerctl.h"
+#include "platform/AudioInput.h"
 #include "platform/AudioOutput.h"
 
 #include <QDBusConnection>
 
 namespace {
 constexpr int kReconnectWaitMs = 6000;  // the 2 s reconnect plus a handshake, with room
+constexpr int kMicHz = 660;             // the test server's microphone tone
 
 TestStudio::Options studioWith(const QJsonObject& hello) {
   TestStudio::Options o;
@@ -41,8 +46,14 @@ bool rebuffering(Player& p) {
 
 class SessionLife : public QObject {
   Q_OBJECT
+  // Sound out and a microphone of the test's own: a typed join switches talk on.
+  PrivatePulse pulse{kMicHz};
 
 private slots:
+  void initTestCase() {
+    QString why;
+    QVERIFY2(pulse.start(&why), qPrintable(why));
+  }
   void init() { AppState::shared().apply(Qt::ApplicationActive); }
   void helloSetsNowPlayingAndHoldsTheScreen();
   void remoteCommands_data();
@@ -53,6 +64,10 @@ private slots:
   void appMoves();
   void interruptions_data();
   void interruptions();
+  void interruptionWhileTalking_data();
+  void interruptionWhileTalking();
+  void microphoneRestartedOnReturn();
+  void cameraInTheBackground();
   void routeChange_data();
   void routeChange();
   void mediaReset();
@@ -233,6 +248,82 @@ void SessionLife::interruptions() {
   s.onInterruption(true);  // not live: nothing happens
   QVERIFY(!s.paused());
   QVERIFY(!s.interruptPaused);
+}
+
+void SessionLife::interruptionWhileTalking_data() {
+  QTest::addColumn<bool>("activeAtEnd");
+  QTest::newRow("ends in the foreground") << true;
+  QTest::newRow("ends in the background") << false;
+}
+
+void SessionLife::interruptionWhileTalking() {
+  QFETCH(bool, activeAtEnd);
+  SessionStudio f;
+  Session& s = *f.session;
+  f.join();
+  QTRY_COMPARE(s.state().kind, Session::State::live);
+  QTRY_VERIFY(s.talking());  // switched on by the typed join
+
+  s.onInterruption(true);
+  QVERIFY(s.paused());
+  QVERIFY(!s.talking());
+  QVERIFY(!s.player().micOn);
+  QVERIFY(s.micWasOn);
+
+  if (!activeAtEnd) AppState::shared().apply(Qt::ApplicationHidden);
+  s.onInterruption(false);
+  QVERIFY(!s.paused());
+  QCOMPARE(s.talking(), activeAtEnd);
+  QCOMPARE(s.micWasOn, !activeAtEnd);
+  if (!activeAtEnd) {
+    AppState::shared().apply(Qt::ApplicationActive);  // the return switches it on
+    QVERIFY(s.talking());
+    QVERIFY(!s.micWasOn);
+  }
+  QTRY_VERIFY(s.player().micRunning());
+  s.leave();
+}
+
+void SessionLife::microphoneRestartedOnReturn() {
+  SessionStudio f;
+  Session& s = *f.session;
+  f.join();
+  QTRY_VERIFY(s.talking());
+  QTRY_VERIFY(s.player().micRunning());
+  AppState::shared().apply(Qt::ApplicationInactive);
+  s.player().micEngine->stop();  // the input went away meanwhile
+  QVERIFY(!s.player().micRunning());
+  AppState::shared().apply(Qt::ApplicationActive);
+  QVERIFY(s.talking());
+  QTRY_VERIFY(s.player().micRunning());
+  s.leave();
+}
+
+// A phone stops the capture in the background and starts it again on return; a
+// desktop keeps it running. `camOn` stays true throughout. Runs in both forms.
+void SessionLife::cameraInTheBackground() {
+  SessionStudio f;
+  Session& s = *f.session;
+  f.join();
+  QTRY_COMPARE(s.state().kind, Session::State::live);
+  s.setCam(true);
+  QTRY_VERIFY(s.camOn());
+  QTRY_VERIFY(s.camera()->running());
+
+  AppState::shared().apply(Qt::ApplicationHidden);
+  s.camera()->sync();
+  QVERIFY(s.camOn());
+  QCOMPARE(s.camera()->running(), isMac());
+  QCOMPARE(s.camPausedByLeaving, !isMac());
+  QVERIFY(s.sendPaused.get());
+
+  AppState::shared().apply(Qt::ApplicationActive);
+  QTRY_VERIFY(s.camera()->running());
+  QVERIFY(s.camOn());
+  QVERIFY(!s.camPausedByLeaving);
+  QVERIFY(!s.sendPaused.get());
+  s.leave();
+  QVERIFY(!s.camOn());
 }
 
 void SessionLife::routeChange_data() {
