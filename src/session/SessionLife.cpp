@@ -6,6 +6,7 @@
 #include "media/MyCamera.h"
 #include "media/Player.h"
 #include "platform/AppState.h"
+#include "platform/AudioSessionEvents.h"
 #include "platform/Form.h"
 #include "platform/IdleTimer.h"
 #include "platform/NowPlaying.h"
@@ -75,12 +76,16 @@ QList<QMetaObject::Connection>& Session::audioWatch() {
 
 void Session::watchAudio() {
   // The session is the context of each connection: a session that is gone
-  // receives nothing.
+  // receives nothing. Interruptions have no source here (AudioSessionEvents);
+  // onInterruption stays for a platform that reports them.
   AppState& app = AppState::shared();
+  AudioSessionEvents& audio = AudioSessionEvents::shared();
   audioWatch_ = QList<QMetaObject::Connection>{
       QObject::connect(&app, &AppState::resignedActive, this, &Session::onResignActive),
       QObject::connect(&app, &AppState::enteredBackground, this, &Session::onBackground),
       QObject::connect(&app, &AppState::becameActive, this, &Session::onBecomeActive),
+      QObject::connect(&audio, &AudioSessionEvents::routeChanged, this, &Session::onRouteChange),
+      QObject::connect(&audio, &AudioSessionEvents::mediaServicesReset, this, &Session::onMediaReset),
   };
 }
 

@@ -71,6 +71,7 @@ private slots:
   void routeChange_data();
   void routeChange();
   void mediaReset();
+  void theServersNewsReachesTheSession();
   void withoutBus();
 };
 
@@ -167,7 +168,7 @@ void SessionLife::observersMadeOnce() {
   s.leave();
   f.join();  // and a new join a third
   QTRY_COMPARE(s.state().kind, Session::State::live);
-  QCOMPARE(s.audioWatch().size(), 3);
+  QCOMPARE(s.audioWatch().size(), 5);  // no interruption source on this platform
   QTRY_VERIFY(s.videoOpen());
   QTRY_VERIFY(!f.studio.connections(StudioConnection::Kind::pictures).isEmpty());
 
@@ -212,7 +213,8 @@ void SessionLife::appMoves() {
   for (int m : moves) AppState::shared().apply(Qt::ApplicationState(m));
   QCOMPARE(s.sendPaused.get(), sendPaused);
   QCOMPARE(s.player().engineRunning(), running);
-  QCOMPARE(rebuffering(s.player()), liveEdge);
+  // A locally paused player keeps nothing to resume from: no edge to look for.
+  if (!paused || vpause) QCOMPARE(rebuffering(s.player()), liveEdge);
   QCOMPARE(s.paused(), paused);  // moves never change the pause
   s.leave();
 }
@@ -366,6 +368,29 @@ void SessionLife::mediaReset() {
   s.leave();
   s.onMediaReset();  // offline: nothing
   QVERIFY(!s.player().hasEngine());
+}
+
+// A new output and a restarted sound server, told by the server itself.
+void SessionLife::theServersNewsReachesTheSession() {
+  // Without talk: a capture stream on a server that went away never stops (its
+  // ALSA plugin's thread waits for the dead server), which no reset can mend.
+  SessionStudio f(studioWith({{"talk", false}}));
+  Session& s = *f.session;
+  f.join();
+  QTRY_COMPARE(s.state().kind, Session::State::live);
+  QTRY_VERIFY(s.player().engineRunning());
+  s.player().engine->stop();
+  QProcess pactl;
+  pactl.start("pactl", {"load-module", "module-null-sink", "sink_name=extra"});
+  QVERIFY(pactl.waitForFinished(5000));
+  QTRY_VERIFY(s.player().engineRunning());  // the route change restarted it
+
+  const AudioOutput* before = s.player().engine.get();
+  QString why;
+  QVERIFY2(pulse.restart(&why), qPrintable(why));
+  QTRY_VERIFY_WITH_TIMEOUT(s.player().engine.get() != before && s.player().engineRunning(), 10000);
+  QCOMPARE(s.state().kind, Session::State::live);
+  s.leave();
 }
 
 // Run with an unreachable bus address: the session still plays, pauses and leaves,
