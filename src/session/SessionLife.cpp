@@ -11,6 +11,7 @@
 #include "platform/IdleTimer.h"
 #include "platform/NowPlaying.h"
 
+#include <QImageReader>
 #include <QPointer>
 
 namespace {
@@ -18,12 +19,19 @@ const QString kArtist = QStringLiteral("Palvorenix");
 const QString kUntitled = QStringLiteral("Live session");
 // The logo mark of the design kit; the app has no separate artwork of its own.
 const QString kArtwork = QStringLiteral(":/qt/qml/Corvintale/Design/icons/PVMark.svg");
+// The mark is a vector drawing with a nominal size of 26 x 20: drawn this many
+// times larger, it stays sharp on a desktop's media card.
+constexpr int kArtScale = 8;
 
 double playbackRate(bool paused) { return paused ? 0 : 1; }
 
-// Read once: the image at its own size, or none when the kit is not linked in.
+// Drawn once; none when the kit is not linked in (tests of the model alone).
 const QImage& artwork() {
-  static const QImage image(kArtwork);
+  static const QImage image = [] {
+    QImageReader reader(kArtwork);
+    if (reader.size().isValid()) reader.setScaledSize(reader.size() * kArtScale);
+    return reader.read();
+  }();
   return image;
 }
 }  // namespace
