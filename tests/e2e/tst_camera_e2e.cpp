@@ -182,7 +182,11 @@ void CameraE2E::cameraOffSendsTheBareTag() {
   s.camera()->sync();
   QVERIFY(!s.camera()->running());
   QTRY_VERIFY(!cameraFrames(*c).isEmpty() && cameraFrames(*c).last().off);
-  QCOMPARE(c->binaries().last(), QByteArray("VIDE"));
+  // The last camera frame is the bare tag (talk frames may follow it).
+  QByteArray lastCamera;
+  for (const QByteArray& b : c->binaries())
+    if (b.startsWith("VIDE")) lastCamera = b;
+  QCOMPARE(lastCamera, QByteArray("VIDE"));
 }
 
 void CameraE2E::onTwiceStartsOnce() {

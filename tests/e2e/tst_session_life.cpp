@@ -166,14 +166,16 @@ void SessionLife::observersMadeOnce() {
   QTRY_COMPARE(s.state().kind, Session::State::connecting);
   QTRY_COMPARE_WITH_TIMEOUT(s.state().kind, Session::State::live, kReconnectWaitMs);
   s.leave();
+  QTest::qWait(200);  // the pictures sockets of the earlier "hello"s have arrived
+  const int earlier = f.studio.connections(StudioConnection::Kind::pictures).size();
   f.join();  // and a new join a third
   QTRY_COMPARE(s.state().kind, Session::State::live);
   QCOMPARE(s.audioWatch().size(), 5);  // no interruption source on this platform
   QTRY_VERIFY(s.videoOpen());
-  QTRY_VERIFY(!f.studio.connections(StudioConnection::Kind::pictures).isEmpty());
+  QTRY_COMPARE(f.studio.connections(StudioConnection::Kind::pictures).size(), earlier + 1);
 
   // Each return to the foreground opens one fresh pictures socket: one observer.
-  const int pictures = f.studio.connections(StudioConnection::Kind::pictures).size();
+  const int pictures = earlier + 1;
   AppState::shared().apply(Qt::ApplicationInactive);
   AppState::shared().apply(Qt::ApplicationActive);
   QTRY_COMPARE(f.studio.connections(StudioConnection::Kind::pictures).size(), pictures + 1);
