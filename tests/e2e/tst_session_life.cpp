@@ -48,6 +48,7 @@ class SessionLife : public QObject {
   Q_OBJECT
   // Sound out and a microphone of the test's own: a typed join switches talk on.
   PrivatePulse pulse{kMicHz};
+  PlainPlayerNameTaken plainName;  // playerctl reaches this process's player only
 
 private slots:
   void initTestCase() {

@@ -1,7 +1,24 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QProcess>
 #include <QtTest>
+
+// Holds "org.mpris.MediaPlayer2.corvintale" on a connection of its own (unless
+// another program already does), so this process's players take their
+// ".instance<pid>" names, which `playerctl -p` matches exactly even while other
+// tests on the bus publish players of their own.
+class PlainPlayerNameTaken {
+public:
+  PlainPlayerNameTaken()
+      : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("plain-name"))) {
+    bus_.registerService(QStringLiteral("org.mpris.MediaPlayer2.corvintale"));
+  }
+  ~PlainPlayerNameTaken() { QDBusConnection::disconnectFromBus(QStringLiteral("plain-name")); }
+
+private:
+  QDBusConnection bus_;
+};
 
 // Runs `playerctl -p <player> …` while this process keeps answering the bus (a
 // blocking wait would starve the player it talks to). The player name is the bus

@@ -66,6 +66,8 @@ void commandable(NowPlaying& now) {
 
 class NowPlayingTest : public QObject {
   Q_OBJECT
+  PlainPlayerNameTaken plainName;
+
 public slots:
   void changed(const QString& interface, const QVariantMap& props, const QStringList&) {
     if (interface == kPlayer) signals_ << props;
@@ -78,7 +80,7 @@ private slots:
   void changeSignals();
   void commands_data();
   void commands();
-  void secondInstance();
+  void instanceNameWhenTaken();
 
 private:
   QList<QVariantMap> signals_;
@@ -88,7 +90,7 @@ void NowPlayingTest::onTheBusOnlyOnceUsed() {
   Published p(QStringLiteral("np-first"));
   QVERIFY(p.now->busName().isEmpty());
   p.now->set(info(QStringLiteral("Studio"), 1));
-  QVERIFY(p.now->busName().startsWith("org.mpris.MediaPlayer2.corvintale"));
+  QVERIFY(p.now->busName().startsWith("org.mpris.MediaPlayer2.corvintale.instance"));
   QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(p.now->busName()));
   QCOMPARE(busProperty(p.now->busName(), "org.mpris.MediaPlayer2", "DesktopEntry").toString(), QString("corvintale"));
 }
@@ -176,17 +178,16 @@ void NowPlayingTest::commands() {
   QTRY_COMPARE(log, QStringList{ran});  // each command acts once
 }
 
-void NowPlayingTest::secondInstance() {
-  Published a(QStringLiteral("np-a"));
-  Published b(QStringLiteral("np-b"));
-  commandable(*a.now);
-  commandable(*b.now);
-  a.now->set(info("A", 1));
-  b.now->set(info("B", 0));
-  QVERIFY(!b.now->busName().isEmpty());
-  QVERIFY(a.now->busName() != b.now->busName());
-  QCOMPARE(playerctl(b.now->busName(), {"metadata", "title"}), QString("B"));
-  QCOMPARE(playerctl(a.now->busName(), {"metadata", "title"}), QString("A"));
+// The plain name is held (by this test or by another program): the player takes
+// the instance name MPRIS2 gives a second player of one user.
+void NowPlayingTest::instanceNameWhenTaken() {
+  Published p(QStringLiteral("np-instance"));
+  commandable(*p.now);
+  p.now->set(info("B", 0));
+  QCOMPARE(p.now->busName(),
+           "org.mpris.MediaPlayer2.corvintale.instance" + QString::number(QCoreApplication::applicationPid()));
+  QCOMPARE(playerctl(p.now->busName(), {"metadata", "title"}), QString("B"));
+  QCOMPARE(playerctl(p.now->busName(), {"status"}), QString("Paused"));
 }
 
 QTEST_GUILESS_MAIN(NowPlayingTest)
