@@ -59,6 +59,8 @@ private slots:
   void helloSetsNowPlayingAndHoldsTheScreen();
   void remoteCommands_data();
   void remoteCommands();
+  void helloChangesThePauseWay_data();
+  void helloChangesThePauseWay();
   void toggleActsOnceAcrossJoins();
   void observersMadeOnce();
   void appMoves_data();
@@ -138,6 +140,39 @@ void SessionLife::remoteCommands() {
   QTRY_VERIFY(!s.paused());
   QTRY_VERIFY(s.player().engineRunning());
   if (vpause) QTRY_COMPARE(pausesAt(f.studio).last(), false);
+  s.leave();
+}
+
+void SessionLife::helloChangesThePauseWay_data() {
+  QTest::addColumn<bool>("vpauseBefore");
+  QTest::newRow("local, then remote") << false;
+  QTest::newRow("remote, then local") << true;
+}
+
+// While paused, a "hello" with the other "vpause" moves the pause to the other way.
+void SessionLife::helloChangesThePauseWay() {
+  QFETCH(bool, vpauseBefore);
+  SessionStudio f(studioWith({{"vpause", vpauseBefore}}));
+  Session& s = *f.session;
+  f.join();
+  QTRY_COMPARE(s.state().kind, Session::State::live);
+  s.setPaused(true);
+  QCOMPARE(s.player().engineRunning(), vpauseBefore);
+  if (vpauseBefore) QTRY_COMPARE(pausesAt(f.studio).last(), true);
+  QTest::qWait(100);  // everything sent so far has arrived
+  const int pauses = pausesAt(f.studio).size();
+
+  StudioConnection* c = f.studio.latest();
+  QJsonObject hello = f.studio.hello(c);
+  hello["vpause"] = !vpauseBefore;
+  c->send(hello);
+  QTRY_COMPARE(s.vpause, !vpauseBefore);
+  QVERIFY(s.paused());
+  QTRY_COMPARE(s.player().engineRunning(), !vpauseBefore);
+  QTest::qWait(100);
+  // Now remote: the studio is told; now local: nothing more is sent.
+  QCOMPARE(pausesAt(f.studio).size(), pauses + (vpauseBefore ? 0 : 1));
+  if (!vpauseBefore) QCOMPARE(pausesAt(f.studio).last(), true);
   s.leave();
 }
 
