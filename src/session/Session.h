@@ -479,6 +479,13 @@ public:
   void onBecomeActive();
   void onRouteChange();
   void onMediaReset();
+  // The now-playing playback rate follows `paused`, when information is set.
+  void nowPlayingPaused();
+  // Leaving: no now-playing information, and the screen may sleep again.
+  void clearNowPlaying();
+  // While a session runs the screen stays awake.
+  void keepScreenAwake();
+  bool remoteCommandsSet = false;  // the remote command targets are added once
 
 signals:
   void stateChanged();

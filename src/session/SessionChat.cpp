@@ -88,7 +88,7 @@ void Session::chatReceived(const StudioMessage::Chat& c) {
   setMessages(lines);
   if (!chatOpen_) setUnread(unread_ + 1);
 
-  if (AppState::active()) {
+  if (AppState::shared().isActive()) {
     AlertSound::play(kMessageSound);
   } else {
     Notifications::post({sender, c.file ? kSentAFile + c.text : c.text, kChatCategory, kMessageSound});

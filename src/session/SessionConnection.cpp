@@ -228,6 +228,7 @@ void Session::leave() {
   setUnread(0);
   setTalking(false);  // the microphone stopped with the player
   setTypingNames({});
+  clearNowPlaying();
   setState({State::idle});  // last: the join screen comes back
 }
 

@@ -136,6 +136,7 @@ void Session::hello(const StudioMessage::Hello& h) {
   }
   player_->baseTarget = latencyTarget(latency_);
   setState({State::live});
+  audioWatch();  // the first "hello" registers the observers
   autoTalk();
   if (talkBack) {
     talkBack = false;
@@ -144,6 +145,8 @@ void Session::hello(const StudioMessage::Hello& h) {
   sendFormat();
   quietUntil = Clock::now() + kQuietAfterSwitch;
   dropTimes.clear();
+  setupNowPlaying();
+  keepScreenAwake();
 }
 
 void Session::applyAB(const StudioMessage::AB& ab) {

@@ -13,6 +13,7 @@ void Session::setPaused(bool v) {
 void Session::didSetPaused() {
   applyPause();
   if (!paused_) interruptPaused = false;
+  nowPlayingPaused();
 }
 
 void Session::applyPause() {

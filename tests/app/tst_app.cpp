@@ -3,6 +3,7 @@
 // desktop's minimum window size. Run once per form.
 #include "app/CorvintaleApp.h"
 #include "platform/Form.h"
+#include "platform/NowPlaying.h"
 #include "platform/Settings.h"
 #include "session/SessionFixture.h"
 
@@ -110,6 +111,18 @@ private slots:
     QTRY_COMPARE(studio_.connections().size(), before + 1);
     QCOMPARE(studio_.latest()->path(), QStringLiteral("/s/TESTSESSION/ws3"));
     s->leave();
+  }
+
+  // The desktop's now-playing card shows the logo mark drawn from the kit.
+  void nowPlayingArtwork()
+  {
+    Session* s = app_.session();
+    s->setupNowPlaying();
+    QVERIFY(NowPlaying::shared().info());
+    QCOMPARE(NowPlaying::shared().info()->artwork.size(), QSize(208, 160));
+    QVERIFY(!NowPlaying::shared().artUrl().isEmpty());
+    s->leave();
+    QVERIFY(!NowPlaying::shared().info());
   }
 
   // A link by the app's scheme naming a studio looks that studio up.

@@ -49,6 +49,14 @@ public:
     return true;
   }
 
+  // Ends the server and starts it again at the same address (a sound server
+  // that restarts).
+  bool restart(QString* why) {
+    server.kill();
+    server.waitForFinished();
+    QFile::remove(runtime.filePath("native"));
+    return start(why);
+  }
   const int hz;
 
 private:

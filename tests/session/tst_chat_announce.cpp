@@ -72,7 +72,7 @@ void ChatAnnounceTest::inBackground() {
   SessionFixture f;
   const auto s = f.make();
   s->base = QUrl("http://127.0.0.1:9/s/X/");
-  QVERIFY(!AppState::active());  // no window of ours has the focus
+  QVERIFY(!AppState::shared().isActive());  // no window of ours has the focus
   s->handle(R"({"type":"react","e":"🔥","name":"Cy"})");
   s->handle(text);
   QTRY_COMPARE(server.shown.size(), 1);
@@ -92,7 +92,7 @@ void ChatAnnounceTest::inFront() {
   window.show();
   window.requestActivate();
   QVERIFY(QTest::qWaitForWindowActive(&window));
-  QTRY_VERIFY(AppState::active());
+  QTRY_VERIFY(AppState::shared().isActive());
 
   SinkRecording rec;
   QVERIFY(rec.started());
