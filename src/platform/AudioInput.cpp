@@ -64,7 +64,9 @@ bool AudioInput::start(std::string* error) {
 }
 
 void AudioInput::stop() {
-  if (stream && Pa_IsStreamStopped(asStream(stream)) == 0) Pa_StopStream(asStream(stream));
+  // Aborted, not stopped: captured sound needs no draining, and a stop waits for
+  // buffers that a sound server gone away never delivers.
+  if (stream && Pa_IsStreamStopped(asStream(stream)) == 0) Pa_AbortStream(asStream(stream));
 }
 
 bool AudioInput::isRunning() const {

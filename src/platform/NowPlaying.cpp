@@ -15,8 +15,11 @@ const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 const QString kBusName = QStringLiteral("org.mpris.MediaPlayer2.corvintale");
 // The artwork is handed to the desktop as a file; the runtime folder is private to
-// the user and emptied at logout.
-const QString kArtFile = QStringLiteral("corvintale-nowplaying.png");
+// the user and emptied at logout. One file per process: a second player (another
+// instance on the bus) must not overwrite the first one's picture.
+QString artFileName() {
+  return QStringLiteral("corvintale-nowplaying-%1.png").arg(QCoreApplication::applicationPid());
+}
 
 QString statusOf(const std::optional<NowPlaying::Info>& info) {
   if (!info) return QStringLiteral("Stopped");
@@ -84,7 +87,7 @@ void NowPlaying::writeArtwork() {
   }
   if (art.cacheKey() == artKey_ && !artUrl_.isEmpty()) return;
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  QSaveFile file(QDir(folder).filePath(kArtFile));
+  QSaveFile file(QDir(folder).filePath(artFileName()));
   if (folder.isEmpty() || !file.open(QIODevice::WriteOnly) || !art.save(&file, "PNG") || !file.commit()) {
     artUrl_.clear();  // no picture rather than a broken one
     artKey_ = 0;

@@ -410,12 +410,12 @@ void SessionLife::mediaReset() {
 
 // A new output and a restarted sound server, told by the server itself.
 void SessionLife::theServersNewsReachesTheSession() {
-  // Without talk: a capture stream on a server that went away never stops (its
-  // ALSA plugin's thread waits for the dead server), which no reset can mend.
-  SessionStudio f(studioWith({{"talk", false}}));
+  // While talking: the rebuilt player stops a capture stream whose server went away.
+  SessionStudio f;
   Session& s = *f.session;
   f.join();
   QTRY_COMPARE(s.state().kind, Session::State::live);
+  QTRY_VERIFY(s.talking());
   QTRY_VERIFY(s.player().engineRunning());
   s.player().engine->stop();
   QProcess pactl;
