@@ -14,8 +14,7 @@ Text {
     readonly property bool known: start !== undefined && start !== null
     readonly property int kTickMs: 1000
 
-    visible: known
-    width: known ? implicitWidth : 0
+    visible: known // and until then its text is empty, so it takes no width
     // The default face's digits share one width, so the text does not shake.
     font.pointSize: Theme.scaledFontPoints(size)
     color: Theme.soft

@@ -19,7 +19,7 @@ Column {
     Text {
         objectName: "statusLine"
         width: group.width
-        height: text === "" ? 0 : implicitHeight // an empty sentence takes no room
+        visible: text !== "" // an empty sentence takes no room in the column
         text: group.statusText
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
