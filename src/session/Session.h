@@ -264,7 +264,10 @@ public:
   bool talkOK() const { return talkOK_; }
   void setTalkOK(bool v) { assign(talkOK_, v, &Session::talkOKChanged); }
   bool talking() const { return talking_; }
-  void setTalking(bool v) { assign(talking_, v, &Session::talkingChanged); }
+  void setTalking(bool v) {
+    talkingNow = v;
+    assign(talking_, v, &Session::talkingChanged);
+  }
   bool screenOK() const { return screenOK_; }
   void setScreenOK(bool v) { assign(screenOK_, v, &Session::screenOKChanged); }
   bool helloed() const { return helloed_; }
@@ -651,6 +654,7 @@ private:
   bool sending_ = false;
   bool talkOK_ = false;
   bool talking_ = false;
+  std::atomic<bool> talkingNow{false};  // `talking_` for the camera sender on "cam"
   bool screenOK_ = false;
   bool helloed_ = false;
   bool videoOpen_ = false;

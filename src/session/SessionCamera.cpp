@@ -69,7 +69,7 @@ void Session::sendCamFrame(const QByteArray& jpeg) {
   const double now = Clock::now();
   const double trip = camTrip.load();
   const bool unanswered = camSending.get() && now - camSentAt < kAnswerWait;
-  const bool voiceShares = vopus && talking() && trip > kSlowTrip && now - camSentAt < kTripsPerPicture * trip;
+  const bool voiceShares = vopus && talkingNow && trip > kSlowTrip && now - camSentAt < kTripsPerPicture * trip;
   if (unanswered || voiceShares) {
     VTime& log = VTime::shared();
     std::lock_guard g(log.l);
