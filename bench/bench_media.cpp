@@ -38,9 +38,9 @@ std::vector<QByteArray> packets(Format format, int count, int frames) {
   MusicLoop loop(kRate);
   std::vector<float> pcm(size_t(2 * frames));
   std::vector<QByteArray> out;
-  while (int(out.size()) < count) {
+  for (int64_t at = 0; int(out.size()) < count; at += frames) {
     loop.fill(pcm.data(), frames);
-    QByteArray p = maker.make(pcm.data(), frames, StudioAudioFlags::playing, loop.position());
+    QByteArray p = maker.make(pcm.data(), frames, StudioAudioFlags::playing, double(at) / kRate);
     if (!p.isEmpty()) out.push_back(p);
   }
   return out;

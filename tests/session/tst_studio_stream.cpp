@@ -57,7 +57,7 @@ private slots:
   void followsTheListenersFormat();
   void pacedInRealTime();
   void transportPositionAndCuts();
-  void loopMarksItsStart();
+  void loopRunsOnAsOneSong();
   void stallStopsAndResumes();
   void pings();
   void peerPictures();
@@ -157,7 +157,9 @@ void TestStudioStream::transportPositionAndCuts() {
   QVERIFY(parse(client.binaries.last()).position > stopped.position);
 }
 
-void TestStudioStream::loopMarksItsStart() {
+// The loop repeats inside one song: the position runs on across its wraps, and
+// only the start of playback is marked as a cut.
+void TestStudioStream::loopRunsOnAsOneSong() {
   TestStudio::Options o;
   o.sound = AudioStream::Sound::loop;
   TestStudio studio(o);
@@ -165,17 +167,17 @@ void TestStudioStream::loopMarksItsStart() {
   StudioClient client(socketOf(studio));
   const double loopSeconds = MusicLoop::kNotes * MusicLoop::kNoteSeconds;
   const int perLoop = int(loopSeconds * 48000 / AudioStream::kPacketFrames);
-  QTRY_VERIFY_WITH_TIMEOUT(client.binaries.size() > perLoop + 2, 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(client.binaries.size() > 2 * perLoop + 2, 10000);
   QList<int> cutsAt;
+  double before = -1;
   for (int i = 0; i < client.binaries.size(); ++i) {
     const Packet p = parse(client.binaries[i]);
-    QVERIFY(p.position >= 0 && p.position < loopSeconds);
-    if (p.flags & StudioAudioFlags::cut) {
-      cutsAt << i;
-      QCOMPARE(p.position, 0.0);
-    }
+    QVERIFY(p.position > before);
+    before = p.position;
+    if (p.flags & StudioAudioFlags::cut) cutsAt << i;
   }
-  QCOMPARE(cutsAt.mid(0, 2), (QList<int>{0, perLoop}));
+  QVERIFY(before > loopSeconds);
+  QCOMPARE(cutsAt, QList<int>{0});
 }
 
 void TestStudioStream::stallStopsAndResumes() {

@@ -63,15 +63,14 @@ void AudioStream::sendPacket() {
   std::vector<float> frames(2 * kPacketFrames, 0.0f);
   double position = songSec_;
   if (playing_) {
+    // The loop repeats inside one song that runs on: its wrap is no jump, so
+    // it carries no cut marker (a listener jumps to a cut and buffers again).
     if (sound_ == Sound::loop) {
-      position = loop_.position();
-      // A loop that starts again is a jump in the song.
-      if (double(loop_.frame() % loop_.loopFrames()) < kPacketFrames) cutNext_ = true;
       loop_.fill(frames.data(), kPacketFrames);
     } else {
       tone_.fill(frames.data(), kPacketFrames);
-      songSec_ += double(kPacketFrames) / rate_;
     }
+    songSec_ += double(kPacketFrames) / rate_;
   }
   uint32_t flags = playing_ ? StudioAudioFlags::playing : 0;
   if (cutNext_) flags |= StudioAudioFlags::cut;

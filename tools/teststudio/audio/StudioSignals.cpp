@@ -29,8 +29,6 @@ int64_t MusicLoop::loopFrames() const {
   return int64_t(std::llround(kNotes * kNoteSeconds * rate));
 }
 
-double MusicLoop::position() const { return double(at % loopFrames()) / rate; }
-
 void MusicLoop::fill(float* out, int frames) {
   const int64_t loop = loopFrames();
   const int64_t noteFrames = loop / kNotes;

@@ -11,7 +11,6 @@ class SineTone {
 public:
   SineTone(double frequency, double amplitude, double rate);
   void fill(float* interleaved, int frames);
-  int64_t frame() const { return at; }
 
 private:
   double frequency, amplitude, rate;
@@ -30,9 +29,6 @@ public:
   explicit MusicLoop(double rate);
   void fill(float* interleaved, int frames);
   int64_t loopFrames() const;
-  int64_t frame() const { return at; }
-  // Song position of the next frame, seconds into the loop.
-  double position() const;
 
 private:
   double rate;
