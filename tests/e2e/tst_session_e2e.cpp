@@ -6,6 +6,7 @@
 #include "AudioStream.h"
 #include "PeerPicture.h"
 #include "media/Player.h"
+#include "media/StudioVideo.h"
 #include "platform/AudioOutput.h"
 #include "platform/Clock.h"
 
@@ -373,6 +374,8 @@ void SessionE2E::pictures() {
   QCOMPARE(first->path(), QString("/ws3/screen"));
   QCOMPARE(first->query().queryItemValue("lo"), QString("1"));
   QVERIFY(first->query().queryItemValue("v") != s.mainV);
+  // Opened on our side too (a socket still opening is dropped, not closed).
+  QTRY_VERIFY(!s.video()->screen().isNull());
 
   s.setVideoOpen(true);
   QTRY_COMPARE(pictures().size(), 2);
