@@ -337,19 +337,33 @@ private slots:
     QVERIFY(!video.socket());
   }
 
-  // Pictures stopped with work still queued never come back afterwards.
+  // Pictures drawn for a socket that has since been stopped never show.
   void stopDropsQueuedWork() {
     TestStudio studio(quiet());
     QVERIFY(studio.start());
     StudioVideo video;
     StudioConnection* c = open(studio, video);
     QVERIFY(c);
-    for (int i = 0; i < 20; ++i) sendBoth(c);
-    QTRY_VERIFY_WITH_TIMEOUT(video.backlog.get() > 0 || showsBoth(video), kWait);
+    // Hold the video queue on the log's lock behind a message that draws nothing
+    // (so no picture waits for the lock on the main thread) until stop() is done.
+    std::atomic<bool> held{false}, release{false};
+    std::thread holder([&] {
+      std::lock_guard g(VTime::shared().l);
+      held = true;
+      for (int i = 0; i < kWait / 5 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    while (!held) std::this_thread::yield();
+    c->sendBinary(PictureStream::message(kCreate | 0x4, 0, 64, 48, {}));
+    sendBoth(c);
+    sendBoth(c);
+    QTRY_COMPARE_WITH_TIMEOUT(video.backlog.get(), 5, kWait);
     video.stop();
+    release = true;
+    holder.join();
     QTRY_COMPARE_WITH_TIMEOUT(video.backlog.get(), 0, kWait);
-    QCoreApplication::processEvents();
-    QVERIFY(video.screen().isNull() && video.camera().isNull());
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    QVERIFY(video.screen().isNull());
+    QVERIFY(video.camera().isNull());
   }
 
   // Through the session: a studio that shares pictures shows them.
