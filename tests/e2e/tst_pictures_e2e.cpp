@@ -103,7 +103,16 @@ class PicturesE2E : public QObject {
     c->sendBinary(PictureStream::message(flags, 1, 32, 24, {{0, 0, png(32, 24, colour)}}));
   }
 
+  QTemporaryDir data_;
+
+  static QString timingLog() {
+    QFile f(VTime::shared().path());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+
 private slots:
+  // The timing log goes to a data folder of this run, not the user's.
+  void initTestCase() { qputenv("XDG_DATA_HOME", data_.path().toUtf8()); }
   void cleanup() { Clock::useReal(); }
 
   // The studio's stream: both canvases whole, then changed tiles of the moving box.
@@ -123,6 +132,11 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(boxIn(video.screen()) >= first + 2 * PictureStream::kBox, kWait);
     QVERIFY(isPattern(video.screen(), boxIn(video.screen())));
     QCOMPARE(video.note(), QString());
+    // Decoding and publishing are timed in the log, a line a second.
+    QVERIFY(VTime::shared().path().startsWith(data_.path()));
+    static const QRegularExpression counted(R"(^\d\d:\d\d:\d\d rx [1-9]\d* pics \d+KB queue \d+ms decode \d+ms main \d+ms backlog \d+ \| cam sent 0 dropped 0 upload 0ms \(max 0\)$)",
+                                            QRegularExpression::MultilineOption);
+    QTRY_VERIFY_WITH_TIMEOUT(counted.match(timingLog()).hasMatch(), kWait);
   }
 
   void stateTexts_data() {
