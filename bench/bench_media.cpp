@@ -288,23 +288,38 @@ static void BM_PictureFrame(benchmark::State& state) {
   std::vector<unsigned char> scratch(size_t(kTile) * kTile * 4);
   double bare = 0, full = 0;
   using clock = std::chrono::steady_clock;
-  for (auto _ : state) {
+  const auto decodeBare = [&] {
     const auto t0 = clock::now();
     for (const PictureStream::Tile& t : tiles) {
       int w = 0, h = 0, sub = 0, cs = 0;
       const auto* data = reinterpret_cast<const unsigned char*>(t.image.constData());
       tjDecompressHeader3(tj, data, (unsigned long)t.image.size(), &w, &h, &sub, &cs);
-      tjDecompress2(tj, data, (unsigned long)t.image.size(), scratch.data(), w, w * 4, h, TJPF_BGRX, TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS);
+      tjDecompress2(tj, data, (unsigned long)t.image.size(), scratch.data(), w, w * 4, h, TJPF_BGRX,
+                    TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS);
     }
     benchmark::DoNotOptimize(scratch[0]);
-    const auto t1 = clock::now();
+    bare += std::chrono::duration<double>(clock::now() - t0).count();
+  };
+  const auto drawFrame = [&] {
+    const auto t0 = clock::now();
     if (canvases.draw(message) != 0) state.SkipWithError("the frame did not draw");
     const QImage published = canvases.canvas(0).copy();
     benchmark::DoNotOptimize(published.constBits());
-    const auto t2 = clock::now();
-    bare += std::chrono::duration<double>(t1 - t0).count();
-    full += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    const double spent = std::chrono::duration<double>(clock::now() - t0).count();
+    full += spent;
+    state.SetIterationTime(spent);
+  };
+  // Taking turns at going first keeps warm caches from favouring either side.
+  bool bareFirst = true;
+  for (auto _ : state) {
+    if (bareFirst) {
+      decodeBare();
+      drawFrame();
+    } else {
+      drawFrame();
+      decodeBare();
+    }
+    bareFirst = !bareFirst;
   }
   tjDestroy(tj);
   state.counters["x_bare"] = full / bare;

@@ -5,6 +5,7 @@
 
 #include <turbojpeg.h>
 
+#include <new>
 #include <optional>
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "TJPF_BGRX lays out QImage::Format_RGB32 on little-endian machines only");
@@ -63,10 +64,15 @@ QImage TileDecoder::jpeg(QByteArrayView bytes) {
   if (tjDecompressHeader3(tj_, data, size, &w, &h, &subsamp, &colorspace) != 0) return {};
   if (w <= 0 || h <= 0 || qint64(w) * h > maxPixels_) return {};
   const size_t need = size_t(w) * size_t(h) * kPixelBytes;
-  if (scratch_.size() < need) scratch_.resize(need);
-  if (tjDecompress2(tj_, data, size, scratch_.data(), w, w * kPixelBytes, h, TJPF_BGRX, kJpegFlags) != 0)
+  if (scratchBytes_ < need) {
+    scratch_.reset();
+    scratch_.reset(new (std::nothrow) uchar[need]);
+    scratchBytes_ = scratch_ ? need : 0;
+    if (!scratch_) return {};
+  }
+  if (tjDecompress2(tj_, data, size, scratch_.get(), w, w * kPixelBytes, h, TJPF_BGRX, kJpegFlags) != 0)
     return {};
-  return QImage(scratch_.data(), w, h, w * kPixelBytes, QImage::Format_RGB32);
+  return QImage(scratch_.get(), w, h, w * kPixelBytes, QImage::Format_RGB32);
 }
 
 QImage TileDecoder::png(QByteArrayView bytes) const {

@@ -3,7 +3,8 @@
 #include <QByteArrayView>
 #include <QImage>
 
-#include <vector>
+#include <cstddef>
+#include <memory>
 
 // Decodes one encoded picture tile: JPEG with libjpeg-turbo, PNG with Qt's reader.
 // A tile larger than the pixel limit is refused before anything is allocated for
@@ -26,5 +27,8 @@ private:
 
   const qint64 maxPixels_;
   void* tj_;  // the TurboJPEG decompressor
-  std::vector<uchar> scratch_;  // JPEG pixels, reused from tile to tile
+  // JPEG pixels, reused from tile to tile; left uninitialised, so a header that
+  // claims a large tile and then fails costs address space, not memory.
+  std::unique_ptr<uchar[]> scratch_;
+  size_t scratchBytes_ = 0;
 };

@@ -103,7 +103,16 @@ class PicturesE2E : public QObject {
     c->sendBinary(PictureStream::message(flags, 1, 32, 24, {{0, 0, png(32, 24, colour)}}));
   }
 
+  QTemporaryDir data_;
+
+  static QString timingLog() {
+    QFile f(VTime::shared().path());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+
 private slots:
+  // The timing log goes to a data folder of this run, not the user's.
+  void initTestCase() { qputenv("XDG_DATA_HOME", data_.path().toUtf8()); }
   void cleanup() { Clock::useReal(); }
 
   // The studio's stream: both canvases whole, then changed tiles of the moving box.
@@ -123,6 +132,11 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(boxIn(video.screen()) >= first + 2 * PictureStream::kBox, kWait);
     QVERIFY(isPattern(video.screen(), boxIn(video.screen())));
     QCOMPARE(video.note(), QString());
+    // Decoding and publishing are timed in the log, a line a second.
+    QVERIFY(VTime::shared().path().startsWith(data_.path()));
+    static const QRegularExpression counted(R"(^\d\d:\d\d:\d\d rx [1-9]\d* pics \d+KB queue \d+ms decode \d+ms main \d+ms backlog \d+ \| cam sent 0 dropped 0 upload 0ms \(max 0\)$)",
+                                            QRegularExpression::MultilineOption);
+    QTRY_VERIFY_WITH_TIMEOUT(counted.match(timingLog()).hasMatch(), kWait);
   }
 
   void stateTexts_data() {
@@ -337,19 +351,33 @@ private slots:
     QVERIFY(!video.socket());
   }
 
-  // Pictures stopped with work still queued never come back afterwards.
+  // Pictures drawn for a socket that has since been stopped never show.
   void stopDropsQueuedWork() {
     TestStudio studio(quiet());
     QVERIFY(studio.start());
     StudioVideo video;
     StudioConnection* c = open(studio, video);
     QVERIFY(c);
-    for (int i = 0; i < 20; ++i) sendBoth(c);
-    QTRY_VERIFY_WITH_TIMEOUT(video.backlog.get() > 0 || showsBoth(video), kWait);
+    // Hold the video queue on the log's lock behind a message that draws nothing
+    // (so no picture waits for the lock on the main thread) until stop() is done.
+    std::atomic<bool> held{false}, release{false};
+    std::thread holder([&] {
+      std::lock_guard g(VTime::shared().l);
+      held = true;
+      for (int i = 0; i < kWait / 5 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    while (!held) std::this_thread::yield();
+    c->sendBinary(PictureStream::message(kCreate | 0x4, 0, 64, 48, {}));
+    sendBoth(c);
+    sendBoth(c);
+    QTRY_COMPARE_WITH_TIMEOUT(video.backlog.get(), 5, kWait);
     video.stop();
+    release = true;
+    holder.join();
     QTRY_COMPARE_WITH_TIMEOUT(video.backlog.get(), 0, kWait);
-    QCoreApplication::processEvents();
-    QVERIFY(video.screen().isNull() && video.camera().isNull());
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    QVERIFY(video.screen().isNull());
+    QVERIFY(video.camera().isNull());
   }
 
   // Through the session: a studio that shares pictures shows them.
