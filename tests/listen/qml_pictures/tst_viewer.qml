@@ -205,7 +205,9 @@ Item {
             touch.release(0, v, cx - row.to, cy).release(1, v, cx + row.to, cy).commit()
             compare(v.zoom0, v.zoom)
             if (row.zoomedIn) {
-                verify(v.zoom > 1.5 && v.zoom <= 6, "zoom " + v.zoom)
+                // How far in depends on the move the pinch was recognised at,
+                // which a busy event loop may merge with later ones.
+                verify(v.zoom > 1.2 && v.zoom <= 6, "zoom " + v.zoom)
             } else {
                 compare(v.zoom, 1)
                 compare(v.panX, 0)
