@@ -2,6 +2,7 @@
 
 #include "platform/Downloads.h"
 #include "platform/FileDownload.h"
+#include "platform/FileName.h"
 #include "platform/MainThread.h"
 #include "platform/TempFolder.h"
 
@@ -21,9 +22,8 @@ ReceivedFile::ReceivedFile(QObject* parent) : QObject(parent) {}
 ReceivedFile::~ReceivedFile() = default;
 
 QString ReceivedFile::localName(const QString& text) {
-  const QString last = text.section(QLatin1Char('/'), -1);
-  if (last.isEmpty() || last == QLatin1String(".") || last == QLatin1String("..")) return kFallbackName;
-  return last;
+  const QString last = lastPathComponent(text);
+  return last.isEmpty() ? kFallbackName : last;
 }
 
 QString ReceivedFile::folder() const {

@@ -1,5 +1,7 @@
 #include "platform/Downloads.h"
 
+#include "platform/FileName.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,8 +18,8 @@ std::optional<QString> keep(const QString& file) {
   if (folder.isEmpty() || !QDir().mkpath(folder)) return std::nullopt;
   const QFileInfo source(file);
   // Only the last component: the copy stays inside the folder whatever the name.
-  const QString name = source.fileName();
-  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return std::nullopt;
+  const QString name = lastPathComponent(file);
+  if (name.isEmpty()) return std::nullopt;
   const QString base = source.completeBaseName();
   const QString suffix = source.suffix().isEmpty() || base.isEmpty() ? QString() : QLatin1Char('.') + source.suffix();
   const QString stem = base.isEmpty() ? name : base;

@@ -1,5 +1,7 @@
 #include "session/DropItem.h"
 
+#include "platform/FileName.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,12 +12,6 @@ namespace {
 // The base name of a dropped piece of data written to a file.
 const QString kDataBaseName = QStringLiteral("dropped");
 
-// The last path component, or empty when it could name the folder itself or its parent.
-QString lastComponent(const QString& name) {
-  const QString last = name.section(QLatin1Char('/'), -1);
-  if (last.isEmpty() || last == QLatin1String(".") || last == QLatin1String("..")) return {};
-  return last;
-}
 }  // namespace
 
 std::optional<DropItem> DropItem::fromVariant(const QVariant& v) {
@@ -49,8 +45,8 @@ std::optional<QUrl> DropItem::loadFile(const QString& scratch) const {
 }
 
 QString droppedName(const QString& suggestedName, const QUrl& file) {
-  const QString suggested = lastComponent(suggestedName);
-  const QString own = lastComponent(file.path());
+  const QString suggested = lastPathComponent(suggestedName);
+  const QString own = lastPathComponent(file.path());
   if (suggested.isEmpty()) return own;
   // The text after the last dot; a leading dot starts a hidden name, not an extension.
   const qsizetype dot = own.lastIndexOf(QLatin1Char('.'));
