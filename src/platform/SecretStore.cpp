@@ -1,11 +1,15 @@
 #include "platform/SecretStore.h"
 
+#include "platform/MainThread.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <qt6keychain/keychain.h>
 
-#include <future>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -30,17 +34,28 @@ QObject* keychainContext() {
   return context;
 }
 
+// One read's answer, delivered once: by the store or by the end of the wait,
+// whichever comes first. Main thread only.
+struct Reading {
+  QPointer<QObject> context;
+  SecretStore::Answer done;
+  bool finished = false;
+
+  void deliver(const std::optional<QString>& value) {
+    if (finished || !context) return;
+    finished = true;
+    done(value);
+  }
+};
+
 }  // namespace
 
-SecretStore::SecretStore(const QString& service) : service(service) {}
+SecretStore::SecretStore(const QString& service, std::chrono::milliseconds answerWait)
+    : service(service), answerWait(answerWait) {}
 
-SecretStore::~SecretStore() = default;
-
-SecretStore::Answer SecretStore::ask(Op op, const QString& key, const QString& value) {
-  auto promise = std::make_shared<std::promise<Answer>>();
-  std::future<Answer> answer = promise->get_future();
+void SecretStore::ask(Op op, const QString& key, const QString& value, Reply reply) {
   const QString svc = service;
-  QMetaObject::invokeMethod(keychainContext(), [=] {
+  QMetaObject::invokeMethod(keychainContext(), [k = known, op, key, value, svc, reply = std::move(reply)] {
     QKeychain::Job* job = nullptr;
     if (op == Op::read) {
       job = new QKeychain::ReadPasswordJob(svc);
@@ -54,56 +69,62 @@ SecretStore::Answer SecretStore::ask(Op op, const QString& key, const QString& v
     job->setAutoDelete(true);
     job->setInsecureFallback(false);  // never the clear settings file
     job->setKey(key);
-    QObject::connect(job, &QKeychain::Job::finished, [promise, op](QKeychain::Job* j) {
-      Answer a;
-      a.ok = j->error() == QKeychain::NoError || j->error() == QKeychain::EntryNotFound;
-      if (op == Op::read && j->error() == QKeychain::NoError) {
-        a.value = static_cast<QKeychain::ReadPasswordJob*>(j)->textData();
+    QObject::connect(job, &QKeychain::Job::finished, [k, op, key, reply](QKeychain::Job* j) {
+      const bool ok = j->error() == QKeychain::NoError || j->error() == QKeychain::EntryNotFound;
+      std::optional<QString> found;
+      if (op == Op::read && j->error() == QKeychain::NoError)
+        found = static_cast<QKeychain::ReadPasswordJob*>(j)->textData();
+      {
+        std::lock_guard g(k->lock);
+        k->answered = ok;
+        // A write or removal made while the read was on its way is newer.
+        if (op == Op::read && ok && !k->memory.contains(key)) k->memory.insert(key, found);
       }
-      promise->set_value(a);
+      if (reply) reply(found);
     });
     job->start();
   }, Qt::QueuedConnection);
-  if (answer.wait_for(std::chrono::milliseconds(kAnswerWaitMs)) != std::future_status::ready) return {};
-  return answer.get();
 }
 
-std::optional<QString> SecretStore::read(const QString& key) {
+void SecretStore::read(const QString& key, QObject* context, Answer done) {
+  auto reading = std::make_shared<Reading>(Reading{context, std::move(done)});
+  QObject* app = QCoreApplication::instance();
   {
-    std::lock_guard g(lock);
-    auto it = memory.constFind(key);
-    if (it != memory.constEnd()) return *it;
+    std::lock_guard g(known->lock);
+    const auto it = known->memory.constFind(key);
+    if (it != known->memory.constEnd()) {
+      onMain(app, [reading, value = *it] { reading->deliver(value); });
+      return;
+    }
   }
-  const Answer a = ask(Op::read, key);
-  std::lock_guard g(lock);
-  answered = a.ok;
-  // Kept also when the store did not answer, so a hanging store costs one wait
-  // per key, not one per connect.
-  memory.insert(key, a.value);
-  return a.value;
+  QTimer::singleShot(answerWait, context, [reading] { reading->deliver(std::nullopt); });
+  ask(Op::read, key, {}, [reading, app](const std::optional<QString>& value) {
+    onMain(app, [reading, value] { reading->deliver(value); });
+  });
 }
 
 void SecretStore::write(const QString& key, const QString& value) {
   {
-    std::lock_guard g(lock);
-    memory.insert(key, value);
+    std::lock_guard g(known->lock);
+    known->memory.insert(key, value);
   }
-  const Answer a = ask(Op::write, key, value);
-  std::lock_guard g(lock);
-  answered = a.ok;
+  ask(Op::write, key, value);
 }
 
 void SecretStore::remove(const QString& key) {
   {
-    std::lock_guard g(lock);
-    memory.insert(key, std::nullopt);
+    std::lock_guard g(known->lock);
+    known->memory.insert(key, std::nullopt);
   }
-  const Answer a = ask(Op::remove, key);
-  std::lock_guard g(lock);
-  answered = a.ok;
+  ask(Op::remove, key, {});
 }
 
 bool SecretStore::backed() const {
-  std::lock_guard g(lock);
-  return answered;
+  std::lock_guard g(known->lock);
+  return known->answered;
+}
+
+bool SecretStore::knows(const QString& key) const {
+  std::lock_guard g(known->lock);
+  return known->memory.contains(key);
 }

@@ -382,6 +382,10 @@ public:
   QString accessHash(const QString& secret) const;
   QString pkKey() const;    // the credential's key for the current base
   QString pkParam() const;  // "&pk=" and the stored credential, or ""
+  // The credential of the current base, kept here and in the secret store.
+  void keepCredential(const QString& hash);
+  // The "password" gate said the credential was wrong: it goes from both.
+  void forgetCredential();
 
   // Operations that views call are Q_INVOKABLE once they are defined.
 
@@ -603,6 +607,14 @@ private:
   const std::weak_ptr<int> token_{alive_};
   // Each join is numbered; a look-up answer acts only for the join that asked.
   quint64 joinSerial_ = 0;
+  // The credential read from the secret store when a link opens (under
+  // `credentialKey_`), or written or removed since. Socket addresses take it from
+  // here: a store that answers late must not hold up a connect. Each open's read is
+  // numbered, and only the newest one's answer connects.
+  std::optional<QString> credential_;
+  QString credentialKey_;
+  quint64 credentialRead_ = 0;
+  bool credentialForgotten_ = false;  // a removal was asked for since the link opened
 
   State state_;
   std::optional<Gate> gate_;

@@ -126,9 +126,27 @@ void Session::open(const QString& link) {
     return;
   }
   base = b;
+  credentialForgotten_ = false;
 
-  if (!meetingCode_.isEmpty()) secrets_->write(pkKey(), accessHash(meetingCode_));
-  connect();
+  if (!meetingCode_.isEmpty()) {
+    keepCredential(accessHash(meetingCode_));
+    connect();
+    return;
+  }
+  // The socket's address needs the stored credential: connect once the store has
+  // answered, or has not within its wait. The window goes on meanwhile, already
+  // showing the connection under way.
+  setState({State::connecting});
+  const quint64 read = ++credentialRead_;
+  const quint64 join = joinSerial_;
+  const QString key = pkKey();
+  secrets_->read(key, this, [this, read, join, key](const std::optional<QString>& hash) {
+    if (read != credentialRead_ || join != joinSerial_ || key != pkKey() || state_.kind != State::connecting)
+      return;
+    credentialKey_ = key;
+    credential_ = hash;
+    connect();
+  });
 }
 
 QString Session::accessHash(const QString& secret) const {
@@ -140,12 +158,29 @@ QString Session::pkKey() const {
 }
 
 QString Session::pkParam() const {
-  const std::optional<QString> hash = secrets_->read(pkKey());
-  return hash ? QStringLiteral("&pk=") + *hash : QString();
+  const bool held = credential_ && credentialKey_ == pkKey();
+  return held ? QStringLiteral("&pk=") + *credential_ : QString();
+}
+
+void Session::keepCredential(const QString& hash) {
+  credentialKey_ = pkKey();
+  credential_ = hash;
+  secrets_->write(credentialKey_, hash);
+}
+
+void Session::forgetCredential() {
+  // Once the credential is gone, further "wrong" answers have nothing to remove:
+  // a studio repeating them costs the store one removal, not one each.
+  const bool held = credential_ && credentialKey_ == pkKey();
+  if (!held && credentialForgotten_) return;
+  credentialForgotten_ = true;
+  credentialKey_ = pkKey();
+  credential_.reset();
+  secrets_->remove(credentialKey_);
 }
 
 void Session::submitPassword(const QString& password) {
-  secrets_->write(pkKey(), accessHash(password));
+  keepCredential(accessHash(password));
   setGate(std::nullopt);
   if (const auto socket = ws()) socket->close(QWebSocketProtocol::CloseCodeGoingAway);
   setWs(nullptr);

@@ -45,7 +45,7 @@ void Session::handle(const QString& text) {
                  [this](const TurnedAway&) { setGate(Gate{Gate::turnedAway}); },
                  [this](const Full&) { setGate(Gate{Gate::full}); },
                  [this](const Password& p) {
-                   if (p.wrong) secrets_->remove(pkKey());
+                   if (p.wrong) forgetCredential();
                    setGate(Gate{Gate::password, p.wrong});
                  },
                  [this](const Hello& h) { hello(h); },

@@ -24,7 +24,11 @@ struct SessionStudio : SessionFixture {
   }
 
   QString localAddress() const { return QStringLiteral("127.0.0.1:%1").arg(studio.port()); }
-  void join() { session->join(localAddress(), false); }
+  // Returns once the session socket is made (after the secret store's answer).
+  void join() {
+    session->join(localAddress(), false);
+    QTRY_VERIFY(session->ws());
+  }
 };
 
 // The null sink's monitor, recorded as 48 kHz stereo floats while the test runs.

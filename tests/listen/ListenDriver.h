@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ReadSecret.h"
 #include "session/SessionFixture.h"
 
 #include <QObject>
@@ -56,7 +57,7 @@ public:
   Q_INVOKABLE QString storedString(const QString& key) const { return fixture_->stored().string(key); }
   // Whether the session keeps the credential of `password` for its session.
   Q_INVOKABLE bool keepsCredentialOf(const QString& password) const {
-    return fixture_->secrets->read(session_->pkKey()) == session_->accessHash(password);
+    return readSecret(*fixture_->secrets, session_->pkKey()) == session_->accessHash(password);
   }
 
 signals:

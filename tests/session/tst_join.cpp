@@ -239,7 +239,7 @@ void JoinTest::socketAddress() {
   SessionFixture f;
   const auto s = f.make();
   s->join(link, false);
-  QVERIFY(s->ws());
+  QTRY_VERIFY(s->ws());  // once the secret store has answered
   const QString url = s->ws()->url().toString();
   QVERIFY2(url.startsWith(socket), qPrintable(url));
   // The connection tag: eight upper-case hex digits, a hyphen, one more.

@@ -40,7 +40,7 @@ void SessionAddressTest::addresses() {
   const auto s = f.make();
   s->base = QUrl(base);
   s->setQuery(query);
-  if (!credential.isEmpty()) f.secrets->write(s->pkKey(), credential);
+  if (!credential.isEmpty()) s->keepCredential(credential);
 
   s->connect();
   const QString tag = s->mainV;

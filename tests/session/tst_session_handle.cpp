@@ -1,6 +1,7 @@
 // The studio's messages as the session handles them, without a socket: the
 // admission gates, the control messages, the A/B guard of the listener's own
 // pick, and other listeners' pictures.
+#include "platform/ReadSecret.h"
 #include "SessionFixture.h"
 
 #include "PeerPicture.h"
@@ -55,10 +56,11 @@ void SessionHandleTest::wrongPasswordForgetsCredential() {
   SessionFixture f;
   const auto s = f.make();
   s->base = QUrl("http://127.0.0.1:1/s/X/");
-  f.secrets->write(s->pkKey(), "hash");
+  s->keepCredential("hash");
   QCOMPARE(s->pkParam(), QString("&pk=hash"));
   s->handle(R"({"type":"password","wrong":true})");
   QCOMPARE(s->pkParam(), QString());
+  QCOMPARE(readSecret(*f.secrets, s->pkKey()), std::nullopt);
   s->handle(R"({"type":"password","wrong":true})");
   QCOMPARE(s->gateMap(), (QVariantMap{{"kind", "password"}, {"wrong", true}}));
 }

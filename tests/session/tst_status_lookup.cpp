@@ -1,6 +1,7 @@
 // The status look-up and what follows it, against the test studio over real HTTP
 // and WebSockets on 127.0.0.1: every kind of answer, the credential a meeting code
 // or a password brings to the socket, and late answers of earlier joins.
+#include "platform/ReadSecret.h"
 #include "SessionFixture.h"
 
 #include "TestStudio.h"
@@ -135,7 +136,7 @@ void StatusLookupTest::meetingCodeBecomesCredential() {
   QCOMPARE(f.studio.latest()->query().queryItemValue("pk"), hash);
   QCOMPARE(s->meetingCode(), QString("abcdef12"));
   // Kept for that base, never in the clear settings file.
-  QCOMPARE(f.secrets->read("pk:" + f.studio.sessionLink() + "/"), std::optional<QString>(hash));
+  QCOMPARE(readSecret(*f.secrets, "pk:" + f.studio.sessionLink() + "/"), std::optional<QString>(hash));
   QFile file(f.settingsFile);
   QVERIFY(file.open(QIODevice::ReadOnly));
   QVERIFY(!file.readAll().contains(hash.toLatin1()));
