@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/Flag.h"
+#include "media/PeerPictureQueue.h"
 #include "platform/Clock.h"
 #include "session/Endpoints.h"
 #include "session/KeyedList.h"
@@ -23,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Player;
 class OpusTalk;
@@ -418,8 +420,13 @@ public:
 
   // ---- Studio message handling ----
   void handle(const QString& text);
-  void peerPicture(const QByteArray& frame);
+  // Any thread: hands the frame's picture to the decoder; it reaches `peers` on the
+  // main thread while `current()` (asked there) holds.
+  void peerPicture(const QByteArray& frame, std::function<bool()> current);
+  // At most this many other listeners' pictures are kept: the least recently updated goes.
+  static constexpr int kMaxPeers = 64;
   void markGotAudio();
+  void applyPeerPictures(const std::vector<PeerPictureQueue::Picture>& pictures);
   void applyAB(const StudioMessage::AB& ab);
   Q_INVOKABLE void tapAB(bool b);
   void hello(const StudioMessage::Hello& h);
@@ -621,6 +628,7 @@ private:
   QList<QList<float>> history_;
   QImage myPreview_;
   QMap<quint32, Peer> peers_;
+  quint64 peerSerial_ = 0;  // the update order of `peers`
   KeyedList<Peer>* peersModel_;
   KeyedList<Msg>* messagesModel_;
   KeyedList<Float_>* floatsModel_;
@@ -632,6 +640,7 @@ private:
   std::shared_ptr<WebSocketTask> ws_;
   std::optional<QList<QMetaObject::Connection>> audioWatch_;
 
+  std::unique_ptr<PeerPictureQueue> peerPictures_;
   std::unique_ptr<Player> player_;
   std::shared_ptr<VoiceLink> voiceLink_;
   std::shared_ptr<StudioVideo> video_;

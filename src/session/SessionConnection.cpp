@@ -110,9 +110,7 @@ void Session::received(const Received& result, const std::shared_ptr<SessionSock
       return;
     case Received::binaryFrame:
       if (Frames::isPeerPicture(result.data)) {
-        toMain(alive, [this, current, frame = result.data] {
-          if (current()) peerPicture(frame);
-        });
+        peerPicture(result.data, current);
         return;
       }
       lastAudio = Clock::now();

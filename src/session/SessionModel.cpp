@@ -43,6 +43,8 @@ Session::Session(const Endpoints& endpoints, std::shared_ptr<Settings> settings,
       peersModel_(new KeyedList<Peer>(this)),
       messagesModel_(new KeyedList<Msg>(this)),
       floatsModel_(new KeyedList<Float_>(this)),
+      peerPictures_(std::make_unique<PeerPictureQueue>(
+          this, [this](std::vector<PeerPictureQueue::Picture> p) { applyPeerPictures(p); })),
       player_(std::make_unique<Player>()),
       voiceLink_(std::make_shared<VoiceLink>()),
       video_(std::make_shared<StudioVideo>()),
