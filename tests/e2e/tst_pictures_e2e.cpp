@@ -230,6 +230,34 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(!video.camera().isNull(), kWait);
   }
 
+  // The guard holds for its whole 1.5 s: a camera tile 1.4 s after the report is
+  // still dropped (the screen's tile sent after it shows, the camera does not),
+  // one 1.51 s after it shows.
+  void replayGuardHoldsItsTime() {
+    Clock::useVirtual();
+    TestStudio studio(quiet());
+    QVERIFY(studio.start());
+    StudioVideo video;
+    StudioConnection* c = open(studio, video);
+    QVERIFY(c);
+    sendBoth(c);
+    QTRY_VERIFY_WITH_TIMEOUT(showsBoth(video), kWait);
+    const double reported = Clock::now();
+    studio.sendPictureState(1, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(video.note(), kHiddenNote, kWait);
+    QVERIFY(video.camera().isNull());
+
+    Clock::set(reported + 1.4);
+    sendCamera(c, Qt::blue);
+    c->sendBinary(PictureStream::message(kCreate, 0, 64, 48, {{0, 0, png(64, 48, Qt::yellow)}}));
+    QTRY_VERIFY_WITH_TIMEOUT(near(video.screen().pixel(0, 0), Qt::yellow, 0), kWait);
+    QVERIFY(video.camera().isNull());
+
+    Clock::set(reported + 1.51);
+    sendCamera(c, Qt::blue);
+    QTRY_VERIFY_WITH_TIMEOUT(!video.camera().isNull(), kWait);
+  }
+
   // Two updates of a channel, the second received before the first is drawn: both
   // are drawn, only the newer one is published.
   void publishesOnlyTheNewest() {

@@ -40,12 +40,15 @@ private slots:
   void unreadFollowsOpenChat();
   void typingLine_data();
   void typingLine();
+  void aLineEndsItsSendersTyping_data();
+  void aLineEndsItsSendersTyping();
   void reactions_data();
   void reactions();
   void listenerCount_data();
   void listenerCount();
   void mySaidKeepsTheLast200();
   void delayedStepsRunOnTheirOwn();
+  void aFallShowsOnlyOnceItHeld();
   void sentToTheStudio();
   void leavingEmpties();
 };
@@ -221,6 +224,42 @@ void SessionChatTest::typingLine() {
   QCOMPARE(s->typingNames().keys(), kept);
 }
 
+// Whoever sends a line has stopped typing: the typing line drops them at once,
+// not only at the prune, and keeps everyone else.
+void SessionChatTest::aLineEndsItsSendersTyping_data() {
+  QTest::addColumn<QStringList>("typing");  // typing notices, in order
+  QTest::addColumn<QString>("chat");
+  QTest::addColumn<QString>("line");
+  QTest::newRow("Ann types, then says something")
+      << QStringList{R"({"type":"typing","name":"Ann"})"} << R"({"type":"chat","text":"hi","name":"Ann"})" << "";
+  QTest::newRow("Ann and Ben type, Ann says something")
+      << QStringList{R"({"type":"typing","name":"Ann"})", R"({"type":"typing","name":"Ben"})"}
+      << R"({"type":"chat","text":"hi","name":"Ann"})" << "Ben is typing";
+  QTest::newRow("the studio types, then says something")
+      << QStringList{R"({"type":"typing","from":"studio"})"} << R"({"type":"chat","from":"studio","text":"hi"})" << "";
+  QTest::newRow("a nameless listener types, then says something")
+      << QStringList{R"({"type":"typing"})"} << R"({"type":"chat","text":"hi"})" << "";
+  QTest::newRow("someone else's line keeps Ann")
+      << QStringList{R"({"type":"typing","name":"Ann"})"} << R"({"type":"chat","text":"hi","name":"Ben"})"
+      << "Ann is typing";
+}
+
+void SessionChatTest::aLineEndsItsSendersTyping() {
+  QFETCH(QStringList, typing);
+  QFETCH(QString, chat);
+  QFETCH(QString, line);
+  Clock::useVirtual(1000);
+  SessionFixture f;
+  const auto s = f.make();
+  s->setName("Me");
+  for (const QString& t : typing) s->handle(t);
+  QVERIFY(!s->typingLine().isEmpty());
+  Clock::advance(1);
+  s->handle(chat);
+  QCOMPARE(s->typingLine(), line);
+  QCOMPARE(s->messages().size(), 1);
+}
+
 void SessionChatTest::reactions_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("line");
@@ -314,6 +353,26 @@ void SessionChatTest::delayedStepsRunOnTheirOwn() {
   QTRY_COMPARE_WITH_TIMEOUT(s->floats().size(), 0, 15000);
   QTRY_VERIFY_WITH_TIMEOUT(s->typingNames().isEmpty(), 15000);
   QTRY_COMPARE_WITH_TIMEOUT(s->listeners(), 2, 15000);
+}
+
+// A fall of the count shows only once it held for 6 s: a fall to 3 followed a
+// second later by 4 never shows 3 on the way, and the 4 comes no sooner than
+// (about) 6 s after it arrived.
+void SessionChatTest::aFallShowsOnlyOnceItHeld() {
+  SessionFixture f;
+  const auto s = f.make();
+  QList<int> shownCounts;
+  QObject::connect(s.get(), &Session::listenersChanged, [&] { shownCounts << s->listeners(); });
+  s->handle(R"({"type":"people","count":5})");
+  s->handle(R"({"type":"people","count":3})");
+  QTest::qWait(1000);
+  QCOMPARE(s->listeners(), 5);
+  QElapsedTimer sinceFour;
+  sinceFour.start();
+  s->handle(R"({"type":"people","count":4})");
+  QTRY_COMPARE_WITH_TIMEOUT(s->listeners(), 4, 15000);
+  QVERIFY2(sinceFour.elapsed() >= 5000, qPrintable(QString("%1 ms").arg(sinceFour.elapsed())));
+  QCOMPARE(shownCounts, (QList<int>{5, 4}));
 }
 
 // The listener's lines, typing notices and reactions reach the studio; the rate

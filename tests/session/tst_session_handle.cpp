@@ -72,11 +72,13 @@ void SessionHandleTest::controls_data() {
   QTest::addColumn<bool>("hostMuted");
   QTest::addColumn<bool>("started");
   QTest::addColumn<bool>("videoOpen");
-  QTest::newRow("muted") << R"({"type":"muted","on":true})" << true << true << false;
-  QTest::newRow("muted without on") << R"({"type":"muted"})" << false << true << false;
-  QTest::newRow("stopped") << R"({"type":"started","on":false})" << false << false << false;
-  QTest::newRow("started without on") << R"({"type":"started"})" << false << true << false;
-  QTest::newRow("view before pictures were offered") << R"({"type":"view","show":true})" << false << true << false;
+  QTest::addColumn<bool>("talking");  // the listener was talking before the message
+  QTest::newRow("muted") << R"({"type":"muted","on":true})" << true << true << false << false;
+  QTest::newRow("muted without on") << R"({"type":"muted"})" << false << true << false << true;
+  QTest::newRow("stopped") << R"({"type":"started","on":false})" << false << false << false << false;
+  QTest::newRow("started without on") << R"({"type":"started"})" << false << true << false << true;
+  QTest::newRow("view before pictures were offered") << R"({"type":"view","show":true})" << false << true << false
+                                                     << true;
 }
 
 void SessionHandleTest::controls() {
@@ -84,14 +86,16 @@ void SessionHandleTest::controls() {
   QFETCH(bool, hostMuted);
   QFETCH(bool, started);
   QFETCH(bool, videoOpen);
+  QFETCH(bool, talking);
   SessionFixture f;
   const auto s = f.make();
   if (text.contains("started")) s->setStarted(!started);  // so the message has to change it
+  s->setTalking(true);  // as if talking: muting or stopping turns it off
   s->handle(text);
   QCOMPARE(s->hostMuted(), hostMuted);
   QCOMPARE(s->started(), started);
   QCOMPARE(s->videoOpen(), videoOpen);
-  QVERIFY(!s->talking());
+  QCOMPARE(s->talking(), talking);
 }
 
 void SessionHandleTest::abGuard_data() {
