@@ -96,7 +96,7 @@ void Session::sendFile(const QUrl& url) {
   line.progress = 0.0;
   line.note = kSendingNote;
   up->line = line.id;
-  setMessages(messages() + QList<Msg>{line});
+  appendMessages({line});
 
   const auto reject = [this, id = line.id](const QString& note) {
     onMain(this, [this, id, note] { finishUpload(id, note); });

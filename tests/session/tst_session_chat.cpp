@@ -74,6 +74,17 @@ void SessionChatTest::chatIn_data() {
       << QStringList{} << QStringList{R"({"type":"chat","text":"new","name":"Bo"})",
                                       R"({"type":"chat","past":true,"text":"old","name":"Bo"})"}
       << QStringList{"Bo|new|theirs"} << 1;
+  QTest::newRow("a replay into an empty chat shows every line in order")
+      << QStringList{} << QStringList{R"({"type":"chat","past":true,"text":"one","name":"Bo"})",
+                                      R"({"type":"chat","past":true,"text":"two","from":"studio"})",
+                                      R"({"type":"chat","past":true,"text":"three","name":"Cy"})"}
+      << QStringList{"Bo|one|theirs", "Studio|two|theirs", "Cy|three|theirs"} << 3;
+  QTest::newRow("a replay after live lines is ignored whole")
+      << QStringList{} << QStringList{R"({"type":"chat","past":true,"text":"one","name":"Bo"})",
+                                      R"({"type":"chat","text":"now","name":"Bo"})",
+                                      R"({"type":"chat","past":true,"text":"one","name":"Bo"})",
+                                      R"({"type":"chat","past":true,"text":"two","name":"Bo"})"}
+      << QStringList{"Bo|one|theirs", "Bo|now|theirs"} << 2;
   QTest::newRow("two echoes swallowed, a third equal line shown")
       << QStringList{"hey", "hey"}
       << QStringList{R"({"type":"chat","text":"hey","name":"Me"})", R"({"type":"chat","text":"hey","name":"Me"})",
