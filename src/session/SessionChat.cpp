@@ -11,6 +11,7 @@
 #include "platform/Notifications.h"
 #include "platform/TextFocus.h"
 #include "session/ListenerMessage.h"
+#include "session/ShownName.h"
 #include "session/StudioMessage.h"
 
 #include <QRandomGenerator>
@@ -49,7 +50,7 @@ const QString kMessageSound = QStringLiteral("message-new-instant");
 // The freedesktop category of a received instant message.
 const QString kChatCategory = QStringLiteral("im.received");
 
-QString displayName(bool fromStudio, const QString& name) { return fromStudio ? kStudio : name; }
+QString displayName(bool fromStudio, const QString& name) { return fromStudio ? kStudio : shownName(name); }
 
 // The delayed steps are timers on the main loop, which runs in real time also
 // while tests hold the program's clock: their ends are kept in that time.
@@ -110,6 +111,7 @@ std::optional<Session::Msg> Session::chatLine(const StudioMessage::Chat& c, bool
     line.file = address;
     line.size = c.file->size;
     line.who = kStudio;
+    line.text = shownName(c.text);  // the file's name, which a tap opens
   } else if (c.past && !c.fromStudio && mySaid.contains(c.text)) {
     line.who = kYou;  // the listener's own earlier line, replayed
     line.mine = true;
@@ -238,7 +240,7 @@ QString Session::reactionLabel(const QString& e) {
 void Session::reactReceived(const StudioMessage::React& r) {
   Float_ f;
   f.e = r.e;
-  f.name = r.name;
+  f.name = shownName(r.name);
   f.x = kFloatMinX + QRandomGenerator::global()->generateDouble() * (kFloatMaxX - kFloatMinX);
   floatsModel_->append({f}, kFloatsCap);
   emit floatsChanged();
@@ -249,7 +251,7 @@ void Session::reactReceived(const StudioMessage::React& r) {
   if (!floatTimer_.isActive()) floatTimer_.start(msUntil(floatEnds_.first().first));
 
   Msg line;
-  line.who = r.name.isEmpty() ? kListener : r.name;
+  line.who = r.name.isEmpty() ? kListener : f.name;
   line.text = reactionLabel(r.e);
   appendMessages({line});
   if (!chatOpen_) setUnread(unread_ + 1);
