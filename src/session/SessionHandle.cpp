@@ -36,8 +36,10 @@ Visit(F...) -> Visit<F...>;
 }  // namespace
 
 void Session::handle(const QString& text) {
-  const std::optional<StudioMessage::Message> message = StudioMessage::read(text);
-  if (!message) return;
+  if (const std::optional<StudioMessage::Message> message = StudioMessage::read(text)) handle(*message);
+}
+
+void Session::handle(const StudioMessage::Message& message) {
   using namespace StudioMessage;
   std::visit(Visit{
                  [this](const Waiting&) {
@@ -77,7 +79,7 @@ void Session::handle(const QString& text) {
                  [this](const React& r) { reactReceived(r); },
                  [this](const People& p) { peopleReceived(p); },
              },
-             *message);
+             message);
 }
 
 void Session::hello(const StudioMessage::Hello& h) {

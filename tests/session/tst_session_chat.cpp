@@ -77,6 +77,17 @@ void SessionChatTest::chatIn_data() {
       << QStringList{} << QStringList{R"({"type":"chat","text":"new","name":"Bo"})",
                                       R"({"type":"chat","past":true,"text":"old","name":"Bo"})"}
       << QStringList{"Bo|new|theirs"} << 1;
+  QTest::newRow("a replay into an empty chat shows every line in order")
+      << QStringList{} << QStringList{R"({"type":"chat","past":true,"text":"one","name":"Bo"})",
+                                      R"({"type":"chat","past":true,"text":"two","from":"studio"})",
+                                      R"({"type":"chat","past":true,"text":"three","name":"Cy"})"}
+      << QStringList{"Bo|one|theirs", "Studio|two|theirs", "Cy|three|theirs"} << 3;
+  QTest::newRow("a replay after live lines is ignored whole")
+      << QStringList{} << QStringList{R"({"type":"chat","past":true,"text":"one","name":"Bo"})",
+                                      R"({"type":"chat","text":"now","name":"Bo"})",
+                                      R"({"type":"chat","past":true,"text":"one","name":"Bo"})",
+                                      R"({"type":"chat","past":true,"text":"two","name":"Bo"})"}
+      << QStringList{"Bo|one|theirs", "Bo|now|theirs"} << 2;
   QTest::newRow("two echoes swallowed, a third equal line shown")
       << QStringList{"hey", "hey"}
       << QStringList{R"({"type":"chat","text":"hey","name":"Me"})", R"({"type":"chat","text":"hey","name":"Me"})",
@@ -94,6 +105,13 @@ void SessionChatTest::chatIn_data() {
   QTest::newRow("posted file") << QStringList{}
                                << QStringList{R"({"type":"chat","from":"studio","text":"mix.wav","file":{"id":"a7","size":1024}})"}
                                << QStringList{"Studio|mix.wav|theirs|file=" + kBase + "file/a7/mix.wav|size=1024"} << 1;
+  QTest::newRow("reordering characters leave names and file names")
+      << QStringList{}
+      << QStringList{QString::fromUtf8(R"({"type":"chat","text":"hi \u202E","name":"\u202Enmi\u2066d\u2069a"})"),
+                     QString::fromUtf8(R"({"type":"chat","from":"studio","text":"\u202Etxt.exe","file":{"id":"a"}})")}
+      << QStringList{QString::fromUtf8("nmida|hi \u202E|theirs"),
+                     "Studio|txt.exe|theirs|file=" + kBase + "file/a/%E2%80%AEtxt.exe|size=0"}
+      << 2;
   QTest::newRow("file size of a wrong type") << QStringList{}
       << QStringList{R"({"type":"chat","from":"studio","text":"x","file":{"id":2,"size":"big"}})"}
       << QStringList{"Studio|x|theirs|file=" + kBase + "file/2/x|size=0"} << 1;
