@@ -1,4 +1,5 @@
 #include "app/CorvintaleApp.h"
+#include "app/GraphicsChoice.h"
 #include "platform/SystemCameras.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -10,6 +11,7 @@ Q_IMPORT_QML_PLUGIN(Corvintale_DesignPlugin)
 
 int main(int argc, char** argv)
 {
+  chooseGraphics(argc, argv); // before the application and its window
   CorvintaleApp app(argc, argv);
   SystemCameras::install();  // before the session, which opens the camera source
   return app.run();

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Corvintale.Design
 import Corvintale.Listen
 import "PictureRules.js" as Rules
@@ -365,7 +364,7 @@ Rectangle {
                     height: viewer.thumbH
                     readonly property real kRadius: 10
 
-                    DropShadow {
+                    V2Shadow {
                         anchors.fill: thumbShape
                         source: thumbShape
                         horizontalOffset: 0
@@ -373,7 +372,6 @@ Rectangle {
                         radius: 10
                         samples: 21
                         color: Qt.rgba(0, 0, 0, 0.6)
-                        transparentBorder: true
                     }
                     Rectangle {
                         id: thumbShape

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Corvintale.Design
 import Corvintale.Listen
 import "PictureRules.js" as Rules
@@ -301,7 +300,7 @@ Column {
             width: Rules.cornerWidth(inner.width)
             height: width / (hasImage ? PictureInfo.aspect(image) : inner.kSlateAspect)
 
-            DropShadow {
+            V2Shadow {
                 anchors.fill: shadowShape
                 source: shadowShape
                 horizontalOffset: 0
@@ -309,7 +308,6 @@ Column {
                 radius: 12
                 samples: 25
                 color: Qt.rgba(0, 0, 0, 0.6)
-                transparentBorder: true
             }
             Rectangle {
                 id: shadowShape
