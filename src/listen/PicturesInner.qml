@@ -51,6 +51,11 @@ Column {
     readonly property real kSlateAspect: 0.75
     readonly property real kWaitingAspect: 1.6
     readonly property real kRadius: 16
+    // The camera tiles' height: in a short framed area (a phone on its side) they
+    // give way, so that the main picture keeps the larger share.
+    readonly property real kStripShare: 0.35
+    readonly property real stripTileH: areaHeight > 0
+        ? Math.min(Rules.tileSize(tileH, Form.isMac).height, kStripShare * areaHeight) : tileH
     // The height the main row may take: what the framed area leaves it.
     readonly property real mainRoom: {
         if (areaHeight <= 0)
@@ -147,7 +152,7 @@ Column {
                 objectName: "studioCameraTile"
                 visible: inner.stripCamera
                 session: inner.session
-                tileH: inner.tileH
+                tileH: inner.stripTileH
                 image: inner.video.camera
                 name: "Studio"
                 onTapped: inner.open("c")
@@ -156,7 +161,7 @@ Column {
                 objectName: "ownTile"
                 visible: inner.stripOwn
                 session: inner.session
-                tileH: inner.tileH
+                tileH: inner.stripTileH
                 image: inner.own
                 name: "You"
                 mine: true
@@ -168,7 +173,7 @@ Column {
                     required property var model
                     objectName: "peerTile"
                     session: inner.session
-                    tileH: inner.tileH
+                    tileH: inner.stripTileH
                     image: model.image
                     name: model.name
                     at: model.at
@@ -189,7 +194,7 @@ Column {
             id: waitingOwnTile
             objectName: "waitingOwnTile"
             session: inner.session
-            tileH: inner.tileH
+            tileH: inner.stripTileH
             image: inner.own
             name: "You"
             mine: true
