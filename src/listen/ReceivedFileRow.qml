@@ -28,6 +28,8 @@ Item {
             id: card
             objectName: "fileCard"
             plain: true
+            focusRadius: 12
+            Accessible.name: "Open " + row.m.text
             onClicked: file.open(false)
             leftPadding: 10
             rightPadding: 10
@@ -82,6 +84,7 @@ Item {
             plain: true
             anchors.verticalCenter: card.verticalCenter
             Accessible.name: "Save file as"
+            focusRadius: 6
             onClicked: file.open(true)
             leftPadding: 12
             rightPadding: 12
