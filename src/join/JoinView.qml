@@ -248,6 +248,13 @@ Item {
         }
     }
 
+    // While the scanner is up the form under it is not read out; its fields keep
+    // their focus.
+    AccessibleCover {
+        target: flick
+        active: scanner.active
+    }
+
     // The QR scanner over the whole screen while it is asked for; it dismisses
     // itself, and each presentation starts afresh.
     Loader {

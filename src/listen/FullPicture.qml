@@ -341,8 +341,10 @@ Rectangle {
                 sourceSize: Qt.size(45, 45)
                 source: "icons/xmark.svg"
             }
-            MouseArea {
+            V2Button {
                 anchors.fill: parent
+                focusRadius: parent.radius
+                Accessible.name: "Close"
                 onClicked: viewer.dismiss()
             }
         }
@@ -398,8 +400,10 @@ Rectangle {
                         border.width: 1.5
                         border.color: thumb.mine ? Theme.accent : Qt.rgba(1, 1, 1, 0.35)
                     }
-                    MouseArea {
+                    V2Button {
                         anchors.fill: parent
+                        focusRadius: thumb.kRadius
+                        Accessible.name: Rules.pictureName(thumb.modelData, viewer.peerOf(thumb.modelData))
                         onClicked: viewer.choose(thumb.modelData)
                     }
                 }

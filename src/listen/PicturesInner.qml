@@ -267,8 +267,10 @@ Column {
                         color: PictureColors.slate
                         onWidthChanged: inner.report(width)
                         Component.onCompleted: inner.report(width)
-                        MouseArea {
+                        V2Button {
                             anchors.fill: parent
+                            focusRadius: inner.kRadius
+                            Accessible.name: "Show your camera full screen"
                             onClicked: inner.open("m")
                         }
                     }
@@ -339,8 +341,10 @@ Column {
                 border.width: 1.5
                 border.color: Qt.rgba(1, 1, 1, 0.35)
             }
-            MouseArea {
+            V2Button {
                 anchors.fill: parent
+                focusRadius: box.kRadius
+                Accessible.name: "Swap pictures"
                 onClicked: inner.swapped = !inner.swapped
             }
         }

@@ -42,6 +42,8 @@ Item {
             id: card
             objectName: "fileCard"
             plain: true
+            focusRadius: 12
+            Accessible.name: "Open " + row.m.text
             onClicked: file.open(false)
             leftPadding: 10
             rightPadding: 10
@@ -96,6 +98,7 @@ Item {
             objectName: "saveFile"
             plain: true
             Accessible.name: "Save file as"
+            focusRadius: 6
             onClicked: file.open(true)
             leftPadding: 12
             rightPadding: 12
