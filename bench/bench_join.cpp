@@ -6,6 +6,7 @@
 //   bench_join --probe L  one join of session link L on this process's bus
 // Needs a display and a sound server (scripts/test's services, or xvfb-run).
 #include "app/CorvintaleApp.h"
+#include "app/GraphicsChoice.h"
 #include "platform/SecretStore.h"
 #include "platform/Settings.h"
 #include "session/Endpoints.h"
@@ -178,8 +179,11 @@ int table(const QString& self) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (QByteArray(argv[i]) == "--probe") return probe(argc, argv, QString::fromLocal8Bit(argv[i + 1]));
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (QByteArray(argv[i]) != "--probe") continue;
+    chooseGraphics(argc, argv);  // the renderer the app would choose here
+    return probe(argc, argv, QString::fromLocal8Bit(argv[i + 1]));
+  }
   QCoreApplication app(argc, argv);
   return table(QCoreApplication::applicationFilePath());
 }
