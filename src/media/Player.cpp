@@ -61,7 +61,7 @@ float readS24(const uint8_t* p) {
 
 Player::Player(bool playsToDevice, QObject* parent)
     : QObject(parent), l(size_t(R), 0.0f), r(size_t(R), 0.0f), playsToDevice(playsToDevice) {
-  const double now = Clock::now();
+  const double now = Clock::mono();
   cleanSince = now;
   lastTrim = now;
   startedAt = now;
@@ -153,7 +153,7 @@ void Player::writePCM(const uint8_t* data, size_t size) {
   const double sr = rate.load();
 
   std::lock_guard guard(lock);
-  const double now = Clock::now();
+  const double now = Clock::mono();
   if (pending) {
     dropouts.store(dropouts.load() + 1);
     if (now - *pending < 1.0) {  // a close dropout: more latency, for a while
