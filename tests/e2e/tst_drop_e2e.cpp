@@ -139,7 +139,7 @@ void DropE2E::refusedAheadOfGoodOnes() {
   // wait in the main loop behind one another.
   QThread::msleep(3000);
 
-  QTRY_COMPARE_WITH_TIMEOUT(f.studio.files().size(), 3, 60000);
+  QTRY_COMPARE_WITH_TIMEOUT(f.studio.files().size(), 3, 30000);
   QCOMPARE(f.studio.files()[0].name, QString("large.wav"));
   QVERIFY(f.studio.files()[0].data == large);
   QCOMPARE(f.studio.files()[1].data, small1);
