@@ -66,7 +66,7 @@ Player::Player(bool playsToDevice, QObject* parent)
       playsToDevice(playsToDevice),
       scratchL(size_t(R)),
       scratchR(size_t(R)) {
-  const double now = Clock::now();
+  const double now = Clock::mono();
   cleanSince = now;
   lastTrim = now;
   startedAt = now;
@@ -170,7 +170,7 @@ void Player::writePCM(const uint8_t* data, size_t size) {
   const double sr = rate.load();
 
   std::lock_guard guard(lock);
-  const double now = Clock::now();
+  const double now = Clock::mono();
   if (pending) {
     dropouts.store(dropouts.load() + 1);
     if (now - *pending < 1.0) {  // a close dropout: more latency, for a while

@@ -32,7 +32,7 @@ void Player::start(double newRate) {
   rate.store(newRate);
   {
     std::lock_guard guard(lock);
-    const double now = Clock::now();
+    const double now = Clock::mono();
     penalty.store(0);
     cleanSince = lastTrim = startedAt = now;
     overSince.reset();
@@ -122,7 +122,7 @@ void Player::render(int frameCount, float* const* buffers) {
 
   std::lock_guard guard(lock);
   const double sr = rate.load();
-  const double now = Clock::now();
+  const double now = Clock::mono();
   const int64_t m = int64_t((baseTarget.load() + extra) * sr) + penalty.load();
   const int64_t h = int64_t(sr * kSlackSeconds);
   int64_t avail = wr - rd;
@@ -212,7 +212,7 @@ Player::Status Player::status() {
   s.peakR = pkR;
   pkL = pkR = 0;
   const double sr = rate.load();
-  s.receiving = Clock::now() - lastData < kReceivingSeconds;
+  s.receiving = Clock::mono() - lastData < kReceivingSeconds;
   s.playing = (posFl & StudioAudioFlags::playing) && s.receiving;
   s.position = s.playing ? posS + double(rd - posF) / sr : posS;
   s.buffered = double(wr - rd) / sr;

@@ -65,7 +65,7 @@ Player::Spectrum Player::spectrum() {
   double sr;
   {
     std::lock_guard guard(lock);
-    const double now = Clock::now();
+    const double now = Clock::mono();
     if (rd != anRd) {
       anRd = rd;
       anAt = now;

@@ -11,6 +11,10 @@
 namespace {
 constexpr double kOpenTimeout = 8;   // seconds before an unopened connection fails
 constexpr int kReopenMs = 1000;      // fixed delay after a failure; no backoff
+// Incoming messages are read and dropped. The socket layer holds a message whole
+// until it ends, so some bound stays: far above anything a studio sends (its
+// largest, on the session socket, is 4 MiB), and only a larger one ends the link.
+constexpr qint64 kMaxIgnored = 16 * 1024 * 1024;
 }  // namespace
 
 VoiceLink::VoiceLink() = default;
@@ -70,7 +74,7 @@ void VoiceLink::open() {
   const QString scheme = url_->scheme();
   if (scheme != QLatin1String("ws") && scheme != QLatin1String("wss")) return;
 
-  conn_ = WebSocketTask::create(*url_, {WebSocketTask::kDefaultMaxMessage, kOpenTimeout});
+  conn_ = WebSocketTask::create(*url_, {kMaxIgnored, kOpenTimeout});
   WebSocketTask::Handlers handlers;
   handlers.opened = [this, g](const WebSocketTask::Ptr&) {
     q_.post([this, g] {

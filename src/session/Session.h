@@ -501,6 +501,7 @@ public:
   // ---- Pause, now playing and life cycle ----
   void applyPause();
   void setupNowPlaying();
+  bool inSession() const;  // connecting, live or offline: a session runs
   bool remotePause();
   bool remotePlay();
   bool remoteToggle();

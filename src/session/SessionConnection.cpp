@@ -43,7 +43,7 @@ QString unreachable(const QString& host) {
 QUrl Session::socketAddress(const QString& path, const QString& tag, const QString& extra) const {
   QUrl address = *base;
   address.setScheme(base->scheme() == QLatin1String("http") ? QStringLiteral("ws") : QStringLiteral("wss"));
-  address.setPath(base->path(QUrl::FullyEncoded) + path);
+  address.setPath(base->path(QUrl::FullyEncoded) + path, QUrl::TolerantMode);  // already encoded
   const QString q = query_.isEmpty() ? QString() : query_ + QLatin1Char('&');
   address.setQuery(q + QStringLiteral("v=") + tag + extra + pkParam());
   return address;
@@ -225,7 +225,7 @@ void Session::leave() {
   setStudio({});
   setMessages({});
   setUnread(0);
-  setTalking(false);  // the microphone stopped with the player
+  setTalk(false);  // the microphone off and the encoder dropped, as the switch does
   setTypingNames({});
   clearNowPlaying();
   setState({State::idle});  // last: the join screen comes back

@@ -117,7 +117,8 @@ void Session::open(const QString& link) {
   setQuery(url.hasQuery() ? url.query(QUrl::FullyEncoded) : QString());
   QUrl b = url.adjusted(QUrl::RemoveQuery);
   const QString path = b.path(QUrl::FullyEncoded);
-  if (!path.endsWith(QLatin1Char('/'))) b.setPath(path + QLatin1Char('/'));
+  // The path as the link wrote it: already percent-encoded, so not encoded again.
+  if (!path.endsWith(QLatin1Char('/'))) b.setPath(path + QLatin1Char('/'), QUrl::TolerantMode);
   // Parts that form no URL leave nothing to connect to: say so rather than
   // staying in "finding".
   if (!b.isValid()) {

@@ -62,18 +62,24 @@ void Session::clearNowPlaying() {
 
 void Session::keepScreenAwake() { IdleTimer::shared().setDisabled(true); }
 
+// The desktop's media keys reach the app also when no session runs: they act
+// only in one, so an idle app starts no sound and the next join is not paused.
+bool Session::inSession() const {
+  return state_.kind == State::connecting || state_.kind == State::live || state_.kind == State::offline;
+}
+
 bool Session::remotePause() {
-  setPaused(true);
+  if (inSession()) setPaused(true);
   return true;
 }
 
 bool Session::remotePlay() {
-  setPaused(false);
+  if (inSession()) setPaused(false);
   return true;
 }
 
 bool Session::remoteToggle() {
-  setPaused(!paused_);
+  if (inSession()) setPaused(!paused_);
   return true;
 }
 

@@ -187,6 +187,9 @@ void Session::finishUpload(const QUuid& line, const QString& note) {
     setMessages(list);
     break;
   }
+  // A refusal ends later, on the main queue: by then another file may be on its
+  // way, and only that upload's own end may free the queue.
+  if (sending_ && !(upload_ && upload_->line == line)) return;
   setSending(false);
   drainDropQueue();
 }

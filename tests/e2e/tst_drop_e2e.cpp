@@ -65,6 +65,7 @@ private slots:
   void filesReachTheStudio();
   void dataReachesTheStudio();
   void refusedWithoutSession();
+  void refusedAheadOfGoodOnes();
 };
 
 void DropE2E::filesReachTheStudio() {
@@ -118,6 +119,38 @@ void DropE2E::refusedWithoutSession() {
   QTest::qWait(200);
   QVERIFY(s.messages().isEmpty());
   QVERIFY(f.studio.connections(StudioConnection::Kind::upload).isEmpty());
+}
+
+// A refused file ahead of good ones, all copied before the main thread gets to
+// them: the refusal's end must not cut short the upload that started meanwhile.
+void DropE2E::refusedAheadOfGoodOnes() {
+  SessionStudio f(quiet());
+  Session& s = *f.session;
+  f.join();
+  QTRY_COMPARE(s.state().kind, Session::State::live);
+  Screen screen(s);
+  QTemporaryDir files;
+  const QByteArray large(20 * 1024 * 1024, 'L'), small1("first small"), small2("second small");
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(write(files, "empty.txt", {})), QUrl::fromLocalFile(write(files, "large.wav", large)),
+                QUrl::fromLocalFile(write(files, "one.txt", small1)), QUrl::fromLocalFile(write(files, "two.txt", small2))});
+  QVERIFY(screen.drop(&mime));
+  // The main thread busy while the drop queue copies every item: their arrivals
+  // wait in the main loop behind one another.
+  QThread::msleep(3000);
+
+  QTRY_COMPARE_WITH_TIMEOUT(f.studio.files().size(), 3, 30000);
+  QCOMPARE(f.studio.files()[0].name, QString("large.wav"));
+  QVERIFY(f.studio.files()[0].data == large);
+  QCOMPARE(f.studio.files()[1].data, small1);
+  QCOMPARE(f.studio.files()[2].data, small2);
+  QTRY_VERIFY(!s.sending());
+  QStringList notes;
+  for (const Session::Msg& m : s.messages())
+    if (m.mine) notes << m.text + ": " + m.note.value_or("none");
+  QCOMPARE(notes, QStringList({"empty.txt: That file is empty.", "large.wav: sent to the studio",
+                               "one.txt: sent to the studio", "two.txt: sent to the studio"}));
+  for (StudioConnection* up : f.studio.connections(StudioConnection::Kind::upload)) QTRY_COMPARE(up->closeCode(), 1000);
 }
 
 QTEST_MAIN(DropE2E)

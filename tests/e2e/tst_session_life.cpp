@@ -17,6 +17,7 @@
 #include "platform/AudioOutput.h"
 
 #include <QDBusConnection>
+#include <QWindow>
 
 namespace {
 constexpr int kReconnectWaitMs = 6000;  // the 2 s reconnect plus a handshake, with room
@@ -62,9 +63,12 @@ private slots:
   void helloChangesThePauseWay_data();
   void helloChangesThePauseWay();
   void toggleActsOnceAcrossJoins();
+  void commandsWhileIdle_data();
+  void commandsWhileIdle();
   void observersMadeOnce();
   void appMoves_data();
   void appMoves();
+  void desktopFocusAndWindow();
   void interruptions_data();
   void interruptions();
   void interruptionWhileTalking_data();
@@ -193,6 +197,42 @@ void SessionLife::toggleActsOnceAcrossJoins() {
   s.leave();
 }
 
+void SessionLife::commandsWhileIdle_data() {
+  QTest::addColumn<QStringList>("commands");
+  QTest::newRow("play") << QStringList{"play"};
+  QTest::newRow("pause") << QStringList{"pause"};
+  QTest::newRow("toggle") << QStringList{"play-pause"};
+  QTest::newRow("stop") << QStringList{"stop"};
+  QTest::newRow("pause, then toggle") << QStringList{"pause", "play-pause"};
+}
+
+// The desktop's media keys after leaving: no session, so nothing to play or
+// pause; no sound output starts, and the next join plays.
+void SessionLife::commandsWhileIdle() {
+  QFETCH(QStringList, commands);
+  SessionStudio f;
+  Session& s = *f.session;
+  f.join();
+  QTRY_COMPARE(s.state().kind, Session::State::live);
+  playerctl(playerName(), {"status"});  // the player is on the bus with its targets
+  s.leave();
+  QVERIFY(!s.player().engineRunning());
+
+  QSignalSpy pausedSet(&s, &Session::pausedChanged);
+  for (const QString& command : commands) playerctl(playerName(), {command});
+  QTest::qWait(200);  // every command has been answered
+  QVERIFY(!s.paused());
+  QCOMPARE(pausedSet.size(), 0);
+  QVERIFY(!s.player().engineRunning());
+  QCOMPARE(s.state().kind, Session::State::idle);
+
+  f.join();
+  QTRY_COMPARE(s.state().kind, Session::State::live);
+  QVERIFY(!s.paused());
+  QTRY_VERIFY(s.player().engineRunning());
+  s.leave();
+}
+
 void SessionLife::observersMadeOnce() {
   SessionStudio f(studioWith({{"screen", true}}));
   Session& s = *f.session;
@@ -212,7 +252,7 @@ void SessionLife::observersMadeOnce() {
 
   // Each return to the foreground opens one fresh pictures socket: one observer.
   const int pictures = earlier + 1;
-  AppState::shared().apply(Qt::ApplicationInactive);
+  AppState::shared().apply(Qt::ApplicationHidden);
   AppState::shared().apply(Qt::ApplicationActive);
   QTRY_COMPARE(f.studio.connections(StudioConnection::Kind::pictures).size(), pictures + 1);
   QTest::qWait(200);
@@ -228,7 +268,8 @@ void SessionLife::appMoves_data() {
   QTest::addColumn<bool>("running");      // the playback engine afterwards
   QTest::addColumn<bool>("liveEdge");     // playback resumed at the live edge
   const int A = Qt::ApplicationActive, I = Qt::ApplicationInactive, H = Qt::ApplicationHidden;
-  QTest::newRow("inactive") << false << false << QList<int>{I} << true << true << false;
+  // A focus change is no move on the desktop.
+  QTest::newRow("inactive") << false << false << QList<int>{I} << !isMac() << true << false;
   QTest::newRow("background, sound goes on") << false << false << QList<int>{I, H} << true << true << false;
   QTest::newRow("back while playing") << false << false << QList<int>{I, H, A} << false << true << true;
   QTest::newRow("back while paused locally") << false << true << QList<int>{I, H, A} << false << false << false;
@@ -254,6 +295,42 @@ void SessionLife::appMoves() {
   // A locally paused player keeps nothing to resume from: no edge to look for.
   if (!paused || vpause) QCOMPARE(rebuffering(s.player()), liveEdge);
   QCOMPARE(s.paused(), paused);  // moves never change the pause
+  s.leave();
+}
+
+// On the desktop, another window taking the focus changes nothing: the buffer
+// plays on and the pictures socket stays. The window minimised is the background,
+// shown again the return: playback resumes at the live edge on fresh pictures.
+void SessionLife::desktopFocusAndWindow() {
+  if (!isMac()) QSKIP("the desktop's rule");
+  SessionStudio f(studioWith({{"screen", true}}));
+  Session& s = *f.session;
+  QWindow window;
+  window.resize(200, 200);
+  window.show();
+  window.requestActivate();
+  QTRY_VERIFY(AppState::shared().isActive());
+  f.join();
+  QTRY_COMPARE(s.state().kind, Session::State::live);
+  QTRY_VERIFY(s.videoOpen());
+  QTRY_COMPARE(f.studio.connections(StudioConnection::Kind::pictures).size(), 1);
+  QTRY_VERIFY(s.player().status().buffered > 0);
+
+  AppState::shared().apply(Qt::ApplicationInactive);  // as Qt reports a focus change
+  QVERIFY(!s.sendPaused.get());
+  AppState::shared().apply(Qt::ApplicationActive);
+  QVERIFY(!rebuffering(s.player()));
+  QTest::qWait(200);
+  QCOMPARE(f.studio.connections(StudioConnection::Kind::pictures).size(), 1);
+
+  window.showMinimized();
+  QTRY_VERIFY(s.sendPaused.get());
+  QVERIFY(s.player().engineRunning());  // the sound goes on in the background
+  QTRY_VERIFY(s.player().status().buffered > 0);
+  window.showNormal();
+  QVERIFY(!s.sendPaused.get());
+  QVERIFY(rebuffering(s.player()));
+  QTRY_COMPARE(f.studio.connections(StudioConnection::Kind::pictures).size(), 2);
   s.leave();
 }
 
@@ -330,7 +407,7 @@ void SessionLife::microphoneRestartedOnReturn() {
   f.join();
   QTRY_VERIFY(s.talking());
   QTRY_VERIFY(s.player().micRunning());
-  AppState::shared().apply(Qt::ApplicationInactive);
+  AppState::shared().apply(Qt::ApplicationHidden);
   s.player().micEngine->stop();  // the input went away meanwhile
   QVERIFY(!s.player().micRunning());
   AppState::shared().apply(Qt::ApplicationActive);

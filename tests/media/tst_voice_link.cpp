@@ -86,6 +86,8 @@ private slots:
   void otherSchemesOpenNothing_data();
   void otherSchemesOpenNothing();
   void incomingMessagesAreIgnored();
+  void largeIncomingMessagesAreIgnored_data();
+  void largeIncomingMessagesAreIgnored();
 };
 
 void VoiceLinkTest::oneConnectionPerAddress() {
@@ -258,6 +260,35 @@ void VoiceLinkTest::incomingMessagesAreIgnored() {
   QVERIFY(link.send("after"));
   QTRY_COMPARE(c->binaries(), QList<QByteArray>{"after"});
   QCOMPARE(voiceCount(), 1);
+}
+
+void VoiceLinkTest::largeIncomingMessagesAreIgnored_data() {
+  QTest::addColumn<bool>("binary");
+  QTest::addColumn<int>("size");
+  QTest::newRow("binary, a byte over 1 MiB") << true << (1 << 20) + 1;
+  QTest::newRow("text, 2 MiB") << false << (2 << 20);
+  QTest::newRow("binary, 8 MiB") << true << (8 << 20);
+}
+
+// However large a message from the studio, the link reads it, drops it and stays up.
+void VoiceLinkTest::largeIncomingMessagesAreIgnored() {
+  QFETCH(bool, binary);
+  QFETCH(int, size);
+  VoiceLink link;
+  link.connect(voiceUrl());
+  QTRY_VERIFY(link.up.get());
+  auto* c = studio->latest(Kind::voice);
+  if (binary) {
+    c->sendBinary(QByteArray(size, 'x'));
+  } else {
+    c->sendText(QString(size, QLatin1Char('y')));
+  }
+  QTest::qWait(1500);  // a link taken down would be back by now, on a new connection
+  QVERIFY(c->isOpen());
+  QCOMPARE(voiceCount(), 1);
+  QVERIFY(link.up.get());
+  QVERIFY(link.send("after"));
+  QTRY_COMPARE(c->binaries(), QList<QByteArray>{"after"});
 }
 
 QTEST_MAIN(VoiceLinkTest)

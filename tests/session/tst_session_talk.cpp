@@ -4,6 +4,9 @@
 // socket that drops buffers whole.
 #include "e2e/SessionStudio.h"
 
+#include "media/OpusTalk.h"
+#include "media/Player.h"
+
 #include <QtEndian>
 
 namespace {
@@ -32,6 +35,7 @@ private slots:
   void gain();
   void softClipNeverReachesFullScale();
   void noSocketDropsBuffersWhole();
+  void leavingDropsTheEncoder();
 };
 
 void SessionTalkTest::gain_data() {
@@ -107,6 +111,36 @@ void SessionTalkTest::noSocketDropsBuffersWhole() {
   QCOMPARE(s->agcGain, 4.0f);
   QCOMPARE(s->agcEnv, 0.1f);
   QCOMPARE(s->gateFloor, 0.01f);
+}
+
+// Leaving while talking switches the microphone off the way the switch does: the
+// encoder goes with it, so the next session's talk starts with a fresh one.
+void SessionTalkTest::leavingDropsTheEncoder() {
+  SessionStudio f;
+  Session& s = *f.session;
+  s.join(f.localAddress(), true);
+  QTRY_COMPARE(s.stateKind(), Session::Live);
+  s.setTalk(true);
+  QVERIFY(s.talking());
+  QTRY_VERIFY(s.player().micRunning());
+  const auto x = buffer(0.5f, 0.2f, 480);
+  s.micFrame(x.data(), int(x.size()), 48000);
+  const std::weak_ptr<OpusTalk> first = std::atomic_load(&s.opus);
+  QVERIFY(!first.expired());
+
+  s.leave();
+  QVERIFY(!s.talking());
+  QVERIFY(!s.player().micRunning());
+  QVERIFY(!std::atomic_load(&s.opus));
+  QVERIFY(first.expired());
+
+  s.join(f.localAddress(), true);
+  QTRY_COMPARE(s.stateKind(), Session::Live);
+  s.micFrame(x.data(), int(x.size()), 48000);
+  QVERIFY(std::atomic_load(&s.opus));
+  QTRY_VERIFY(!f.studio.latest()->binaries().isEmpty());
+  QCOMPARE(f.studio.latest()->binaries().first().left(4), QByteArray("OPUS"));
+  s.leave();
 }
 
 QTEST_MAIN(SessionTalkTest)
