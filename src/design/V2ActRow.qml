@@ -21,19 +21,19 @@ Item {
     readonly property real kTightSpacing: 4
     // Below this the faces' words would no longer read.
     readonly property real kMinFit: 0.7
-    // Text hinting does not shrink exactly in step: a little room to spare.
-    readonly property real kFitMargin: 3
+    // The symbol's size is rounded: a little room to spare.
+    readonly property real kFitMargin: 2
     readonly property real fullSpacing: camOn ? 8 : 14
     readonly property real talkPadding: camOn ? 18 : 26
     readonly property int faceCount: (session.camAllowed ? 1 : 0) + (camOn ? 1 : 0) + 1
-    readonly property real fullTalkWidth: 2 * talkPadding + Math.round(fullWord.height * 0.95) + kTalkGap
-                                          + Math.max(fullWord.advanceWidth, fullStop.advanceWidth)
+    readonly property real fullTalkWidth: 2 * talkPadding + Math.round(fullWord.implicitHeight * 0.95) + kTalkGap
+                                          + Math.max(fullWord.implicitWidth, fullStop.implicitWidth)
     readonly property real fullWidth: faceCount * (kFace + fullSpacing) + fullTalkWidth
-    readonly property bool roomy: width >= fullWidth
+    readonly property bool roomy: width >= fullWidth + kFitMargin
     readonly property real fit: roomy ? 1 : Math.max(kMinFit, Math.min(1,
         (width - kFitMargin - faceCount * kTightSpacing) / (fullWidth - faceCount * fullSpacing)))
-    TextMetrics { id: fullWord; text: talk.talkWord; font.pointSize: Theme.scaledFontPoints(17); font.weight: Font.DemiBold }
-    TextMetrics { id: fullStop; text: talk.stopWord; font: fullWord.font }
+    Text { id: fullWord; visible: false; text: talk.talkWord; font.pointSize: Theme.scaledFontPoints(17); font.weight: Font.DemiBold }
+    Text { id: fullStop; visible: false; text: talk.stopWord; font: fullWord.font }
 
     implicitWidth: controls.implicitWidth
     implicitHeight: controls.implicitHeight
@@ -97,24 +97,27 @@ Item {
                 spacing: row.kTalkGap * row.fit
                 V2Symbol {
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.round(word.implicitHeight * 0.95)
+                    width: Math.round(row.fit * fullWord.implicitHeight * 0.95)
                     height: width
                     name: "mic.fill"
                     color: talk.content
                 }
-                // As wide as the longer word, so the capsule keeps its width.
+                // As wide as the longer word, so the capsule keeps its width. Shrunk, the
+                // word takes the largest size that fits: text does not narrow exactly in step.
                 Item {
                     anchors.verticalCenter: parent.verticalCenter
-                    implicitWidth: Math.max(talkMetric.implicitWidth, stopMetric.implicitWidth)
+                    implicitWidth: row.fit * Math.max(fullWord.implicitWidth, fullStop.implicitWidth)
                     implicitHeight: word.implicitHeight
                     width: implicitWidth
                     height: implicitHeight
-                    Text { id: talkMetric; visible: false; text: talk.talkWord; font: word.font }
-                    Text { id: stopMetric; visible: false; text: talk.stopWord; font: word.font }
                     Text {
                         id: word
                         objectName: "talkWord"
                         anchors.centerIn: parent
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPointSize: 1
                         text: talk.on ? talk.stopWord : talk.talkWord
                         font.pointSize: Theme.scaledFontPoints(17) * row.fit
                         font.weight: Font.DemiBold

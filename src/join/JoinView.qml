@@ -80,6 +80,8 @@ Item {
     function appeared() {
         stable = available
         fields.rewriteAliasHosts()
+        if (session.state === Session.Error)
+            delayedScroll.createObject(view, { action: scrollToError })
     }
     function sizeChanged(size) {
         if (anyFocus) {
@@ -109,8 +111,8 @@ Item {
         delayedScroll.createObject(view)
     }
 
-    // A failed or ended session: the warning and the button that tries again come
-    // into view, as far as the view's height allows.
+    // A failed or ended session (also one the screen opens on): the warning and the
+    // button that tries again come into view, as far as the view's height allows.
     function scrollToError() {
         form.forceLayout()
         const top = form.mapToItem(flick.contentItem, 0, 0).y
@@ -140,10 +142,11 @@ Item {
     Component {
         id: delayedScroll
         Timer {
+            property var action: view.scrollToForm
             interval: view.scrollDelay * 1000
             running: true
             onTriggered: {
-                view.scrollToForm()
+                action()
                 destroy()
             }
         }

@@ -76,9 +76,7 @@ Item {
             spacing: sheet.kSpacing
             boundsBehavior: Flickable.StopAtBounds
             model: sheet.session.messages
-            ScrollBar.vertical: ScrollBar {
-                policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
-            }
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
             delegate: MessageRow {
                 required property var model
                 m: model

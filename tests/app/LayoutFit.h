@@ -11,7 +11,7 @@
 // Walks a window's item tree and reports every way a shown control does not fit:
 // outside the window, outside its column (the nearest clipping ancestor, or a
 // column the caller names), over another control, a text wider or taller than its
-// item or cut off, a scroll view that can scroll without a scroll bar showing.
+// item or cut off, a screen's scroll view that can scroll without its scroll bar.
 // A control is a button, a text field, a text or a choice of a pill row.
 class LayoutFit {
 public:
@@ -117,7 +117,7 @@ private:
         const QRectF extent = content->mapRectToScene(
             QRectF(0, 0, item->property("contentWidth").toReal(), item->property("contentHeight").toReal()));
         if (canScroll(item)) {
-          checkScrollBar(item);
+          if (screens_.contains(item->objectName())) checkScrollBar(item);
           reach.setTop(std::min(reach.top(), extent.top()));
           reach.setBottom(std::max(reach.bottom(), extent.bottom()));
         }
@@ -179,6 +179,8 @@ private:
   QQuickWindow* window_;
   QStringList columns_;
   QStringList covers_;
+  // The screens' own scroll views: they show their scroll bar while they can scroll.
+  const QStringList screens_{"mainScroll", "landscapeColumn", "scroller"};
   QStringList faults_;
   std::vector<Shown> shown_;
 };

@@ -49,7 +49,9 @@ private slots:
     QVERIFY(screen);
     QCOMPARE(screen->size(), QSizeF(1000, 680)); // the default window
     window->resize(window->minimumSize());
-    QTRY_COMPARE(screen->size(), QSizeF(1000, 680));
+    // The window's items follow its new size once the resize has come through.
+    QTRY_COMPARE(window->contentItem()->height(), qreal(window->minimumHeight()));
+    QCOMPARE(screen->size(), QSizeF(1000, 680));
   }
 
   void menuCommand()

@@ -11,6 +11,8 @@
 
 #include "platform/Form.h"
 
+#include <QDir>
+#include <functional>
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QTest>
@@ -89,8 +91,15 @@ std::unique_ptr<QQuickView> show(const QString& url, QObject* session, const QSi
 }
 
 // Checks the window at rest and scrolled to the end; the faults of both, once each.
-QStringList faultsOf(QQuickView& view, const QStringList& covers = {}) {
+// What it checked at rest is kept in build/screenshots/ for the eye.
+QStringList faultsOf(QQuickView& view) {
+  // The phone's chat sheet covers the screen under it by design.
+  const QStringList covers{QStringLiteral("chatSheetPanel")};
   QTest::qWait(400);  // layouts settle, loaders finish, the phone's chat sheet has risen
+  QDir().mkpath(SCREENSHOT_DIR);
+  view.grabWindow().save(QStringLiteral(SCREENSHOT_DIR "/fit-%1-%2-%3.png")
+                             .arg(isMac() ? "desktop" : "phone", QString::fromLatin1(QTest::currentTestFunction()),
+                                  QString::fromLatin1(QTest::currentDataTag())));
   LayoutFit fit(&view, QStringList{QStringLiteral("mainStack")}, covers);
   QStringList faults = fit.faults();
   fit.scrollAllToEnd();
@@ -129,8 +138,7 @@ private slots:
     }
     auto view = show(QStringLiteral("qrc:/qt/qml/Corvintale/Listen/ListenView.qml"), &s, size);
     QVERIFY(view);
-    // The phone's chat sheet covers the screen under it by design.
-    const QStringList faults = faultsOf(*view, {QStringLiteral("chatSheetPanel")});
+    const QStringList faults = faultsOf(*view);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
   }
 
@@ -146,8 +154,14 @@ private slots:
     QVERIFY(view);
     QTest::qWait(120);
     QQuickItem* name = nullptr;
-    for (auto* n : view->rootObject()->findChildren<QQuickItem*>(QStringLiteral("fileName")))
-      if (n->property("name").toString().startsWith(QLatin1String("very"))) name = n;
+    // List rows are items of the list, not its children: walk the item tree.
+    const std::function<void(QQuickItem*)> find = [&](QQuickItem* i) {
+      if (i->objectName() == QLatin1String("fileName") &&
+          i->property("name").toString().startsWith(QLatin1String("very")))
+        name = i;
+      for (QQuickItem* c : i->childItems()) find(c);
+    };
+    find(view->contentItem());
     QVERIFY(name);
     const QString shown = name->property("text").toString();
     QVERIFY2(shown.startsWith(QLatin1String("very")) && shown.endsWith(QLatin1String(".txt")) &&
@@ -176,21 +190,29 @@ private slots:
   void join_data() {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("error");
-    for (const QSize& size : sizes())
-      for (const bool error : {false, true})
-        QTest::newRow(qPrintable(tag(size) + (error ? "-error" : ""))) << size << error;
+    QTest::addColumn<bool>("before");  // the session failed before the screen opened
+    for (const QSize& size : sizes()) {
+      QTest::newRow(qPrintable(tag(size))) << size << false << false;
+      QTest::newRow(qPrintable(tag(size) + "-error")) << size << true << false;
+      QTest::newRow(qPrintable(tag(size) + "-opened-on-error")) << size << true << true;
+    }
   }
   void join() {
     QFETCH(QSize, size);
     QFETCH(bool, error);
+    QFETCH(bool, before);
     ViewSessions sessions;
     QObject* session = sessions.make({{"name", "Ana"}, {"lastLink", "night owl"}});
     auto* s = qobject_cast<Session*>(session);
+    auto fail = [&] {
+      s->join(QStringLiteral("night owl"), false);
+      return QTest::qWaitFor([&] { return s->state().kind == SessionState::error; });
+    };
+    if (before) QVERIFY(fail());
     auto view = show(QStringLiteral("qrc:/qt/qml/Corvintale/Join/JoinView.qml"), session, size);
     QVERIFY(view);
     if (error) {
-      s->join(QStringLiteral("night owl"), false);
-      QTRY_COMPARE(s->state().kind, SessionState::error);
+      if (!before) QVERIFY(fail());
       // The warning and the button that retries come into view.
       auto* row = view->rootObject()->findChild<QQuickItem*>(QStringLiteral("errorRow"));
       auto* button = view->rootObject()->findChild<QQuickItem*>(QStringLiteral("joinButton"));

@@ -66,7 +66,9 @@ private slots:
     view.resize(size);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QTest::qWait(400);  // frames of the level display's idle animation
+    // Frames of the level display's idle animation; after an error, also the scroll
+    // that brings the warning and the Join button into view.
+    QTest::qWait(state == QLatin1String("error") ? 1000 : 400);
     const QImage shot = view.grabWindow();
     QDir().mkpath(SCREENSHOT_DIR);
     const QString form = isMac() ? QStringLiteral("desktop") : QStringLiteral("phone");

@@ -2,6 +2,7 @@
 // in a real window (Xvfb, OpenGL through llvmpipe: rounded pictures, shadows) at
 // the sizes of each form, into build/screenshots/ for the eye; checks that the
 // studio's screen picture is drawn where the view says it is.
+#include "ChatLines.h"
 #include "PictureDriver.h"
 
 #include "platform/Form.h"
@@ -22,9 +23,10 @@ private slots:
   void shots_data() {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("variant");
-    const QList<QSize> sizes = isMac() ? QList<QSize>{{1000, 680}, {1400, 900}} : QList<QSize>{{390, 844}, {844, 390}};
+    const QList<QSize> sizes = isMac() ? QList<QSize>{{1000, 680}, {1400, 900}, {1440, 900}, {800, 420}}
+                                       : QList<QSize>{{390, 844}, {844, 390}, {800, 420}};
     for (const QSize& size : sizes)
-      for (const QString variant : {"screen", "camera", "viewer"})
+      for (const QString variant : {"screen", "camera", "viewer", "chat"})
         QTest::newRow(qPrintable(QStringLiteral("pictures-%1-%2x%3-%4")
                                      .arg(isMac() ? "desktop" : "phone")
                                      .arg(size.width())
@@ -64,11 +66,16 @@ private slots:
       driver.peer(9, QStringLiteral("Bo"), 5);  // stale: "Video paused"
     }
     if (variant == QLatin1String("viewer")) s.setFullId(QStringLiteral("s"));
+    if (variant == QLatin1String("chat")) {  // beside the pictures, the narrowest main column
+      s.setMessages(sampleChat(QUrl(QStringLiteral("http://127.0.0.1:9/s/X/"))));
+      s.setChatOpen(true);
+    }
     QTest::qWait(1300);  // the stale cover's first look, and the level display's frames
     const QImage shot = view.grabWindow();
     QDir().mkpath(SCREENSHOT_DIR);
     QVERIFY(shot.save(QStringLiteral(SCREENSHOT_DIR "/%1.png").arg(QTest::currentDataTag())));
 
+    if (variant == QLatin1String("chat") && !isMac()) return;  // the sheet stands over the pictures
     // The main picture shows its pattern's colour near its top edge.
     const QString name = variant == QLatin1String("viewer") ? QStringLiteral("bigImage")
                          : variant == QLatin1String("camera") ? QStringLiteral("cameraPicture")

@@ -172,5 +172,33 @@ Item {
             verify(close(capsule.color, V2Palette.accent))
             verify(close(child("talkWord").color, V2Palette.ink))
         }
+
+        // A column narrower than the controls: the spacing tightens and they shrink
+        // together, all inside the row, none below 0.7 of its size.
+        function test_narrowFits_data() {
+            const rows = []
+            for (const camOn of [false, true])
+                for (const width of [220, 240, 260, 280, 290, 300, 310])
+                    rows.push({ tag: (camOn ? "camera on, " : "camera off, ") + width, camOn: camOn, width: width })
+            return rows
+        }
+        function test_narrowFits(data) {
+            const s = driver.session
+            s.camAllowed = true
+            s.camOn = data.camOn
+            row.width = data.width
+            try {
+                waitForItemPolished(child("controls"))
+                const shown = ["camButton", "flipButton", "talkButton", "monoButton"].map(child).filter(c => c.visible)
+                for (const c of shown) {
+                    const p = c.mapToItem(row, 0, 0)
+                    verify(p.x >= 0 && p.x + c.width <= row.width, c.objectName + " at " + p.x)
+                }
+                verify(child("monoButton").width >= 0.7 * 56)
+                verify(child("talkButton").height >= 0.7 * 58)
+            } finally {
+                row.width = 600
+            }
+        }
     }
 }
