@@ -23,7 +23,10 @@ extern "C" {
 
 #include <turbojpeg.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -112,6 +115,65 @@ static void BM_FeedRender1s(benchmark::State& state) {
   state.SetLabel(format == Format::f32 ? "f32" : format == Format::s24 ? "s24" : "s16");
 }
 BENCHMARK(BM_FeedRender1s)->Arg(int(Format::f32))->Arg(int(Format::s24))->Arg(int(Format::s16));
+
+// How long the render callback waits for the player's lock while another thread
+// feeds 131,072-frame f32 packets without pause. Arg 0: Player::feed, which
+// converts outside the lock and holds it for the copy only. Arg 1, the earlier
+// way for comparison: the conversion itself under the lock. Arg 2, the floor: a
+// bare copy of the packet's frames under the lock. Reported in microseconds.
+static void BM_RenderLockWait(benchmark::State& state) {
+  constexpr int64_t kFrames = Player::R;
+  const int way = int(state.range(0));
+  std::vector<float> pcm(size_t(2 * kFrames), 0.25f);
+  StudioAudioPacketMaker maker(Format::f32, kRate);
+  const QByteArray packet = maker.make(pcm.data(), int(kFrames), StudioAudioFlags::playing, 0);
+  const auto* payload = reinterpret_cast<const uint8_t*>(packet.constData()) + StudioAudioPacket::kHeaderBytes;
+  Player player(false);
+  std::atomic<bool> stop{false};
+  std::thread feeder([&] {
+    while (!stop) {
+      if (way == 0) {
+        player.feed(packet);
+        continue;
+      }
+      std::lock_guard g(player.lock);
+      for (int64_t i = 0; i < kFrames; ++i) {
+        const size_t at = size_t((player.wr + i) & Player::kRingMask);
+        float left, right;
+        std::memcpy(&left, payload + 8 * i, 4);
+        std::memcpy(&right, payload + 8 * i + 4, 4);
+        if (way == 1) {  // the non-finite check per sample, as the packet path makes it
+          if (!std::isfinite(left)) left = 0;
+          if (!std::isfinite(right)) right = 0;
+        }
+        player.l[at] = left;
+        player.r[at] = right;
+      }
+      player.wr += kFrames;
+      player.rd = player.wr;
+    }
+  });
+  double worst = 0, total = 0;
+  int64_t n = 0;
+  for (auto _ : state) {
+    // Spaced like render calls, so the feeder is not starved by the lock.
+    const auto next = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+    while (std::chrono::steady_clock::now() < next) {
+    }
+    const auto asked = std::chrono::steady_clock::now();
+    { std::lock_guard g(player.lock); }
+    const double waited = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - asked).count();
+    worst = std::max(worst, waited);
+    total += waited;
+    ++n;
+  }
+  stop = true;
+  feeder.join();
+  state.counters["worst_wait_us"] = worst;
+  state.counters["mean_wait_us"] = total / double(std::max<int64_t>(n, 1));
+  state.SetLabel(way == 0 ? "feed" : way == 1 ? "converted under the lock" : "bare copy under the lock");
+}
+BENCHMARK(BM_RenderLockWait)->Arg(0)->Arg(1)->Arg(2)->Iterations(20000);
 
 // AAC: one access unit per packet through Player::feed (decode + ring write)...
 static void BM_AACFeedPerUnit(benchmark::State& state) {

@@ -5,7 +5,9 @@
 #include "platform/Settings.h"
 #include "session/Session.h"
 
+#include <QQuickItem>
 #include <QQuickStyle>
+#include <QtMath>
 
 namespace {
 
@@ -128,6 +130,10 @@ bool CorvintaleApp::isFullScreen() const
 
 void CorvintaleApp::setMinimumWindowSize()
 {
-  if (isMac() && window_)
-    window_->setMinimumSize(QSize(kMinimumWidth, kMinimumHeight));
+  if (!isMac() || !window_)
+    return;
+  // The minimum is the screens' size: the menu bar comes on top of it.
+  const auto* bar = window_->property("menuBar").value<QQuickItem*>();
+  const int barHeight = bar && bar->isVisible() ? qCeil(bar->height()) : 0;
+  window_->setMinimumSize(QSize(kMinimumWidth, kMinimumHeight + barHeight));
 }

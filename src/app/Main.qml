@@ -10,8 +10,9 @@ ApplicationWindow {
     required property QtObject app
     required property QtObject session
 
+    // The screens get the whole default size below the menu bar.
     width: Form.isMac ? 1000 : 390
-    height: Form.isMac ? 680 : 844
+    height: (Form.isMac ? 680 : 844) + (menuBar && menuBar.visible ? menuBar.height : 0)
     title: "Corvintale"
     color: V2Palette.background
     // The dark scheme for whatever the platform draws itself (menus, the spinner).

@@ -3,19 +3,22 @@ import Corvintale.Design
 
 // The action row's round face: 56 × 56, an accent fill when lit, else the dark
 // control colour, a 2.5-point accent outline inside, a text (12 points scaled,
-// semibold) or else a 20-point symbol, and two accent glows.
+// semibold) or else a 20-point symbol, and two accent glows. A smaller `size`
+// shrinks text and symbol with it.
 Item {
     id: face
     property bool lit: false
     property string text: ""
     property string symbol: ""
+    readonly property real kSize: 56
+    property real size: kSize
 
     readonly property color content: lit ? V2Palette.ink : "white"
     // sRGB 11, 13, 17: the unlit face and capsule.
     readonly property color dark: Qt.rgba(11 / 255, 13 / 255, 17 / 255, 1)
 
-    implicitWidth: 56
-    implicitHeight: 56
+    implicitWidth: size
+    implicitHeight: size
 
     Rectangle {
         id: disc
@@ -30,7 +33,7 @@ Item {
             anchors.centerIn: parent
             visible: face.text !== ""
             text: face.text
-            font.pointSize: Theme.scaledFontPoints(12)
+            font.pointSize: Theme.scaledFontPoints(12) * face.size / face.kSize
             font.weight: Font.DemiBold
             color: face.content
         }
@@ -39,8 +42,8 @@ Item {
             anchors.centerIn: parent
             visible: face.text === ""
             // A 20-point symbol, not scaled with the text.
-            width: 24
-            height: 24
+            width: Math.round(24 * face.size / face.kSize)
+            height: width
             name: face.symbol
             color: face.content
             cut: disc.color

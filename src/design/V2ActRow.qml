@@ -4,7 +4,8 @@ import Corvintale.Design
 // The session's action row: camera on and off, switch camera, the Talk capsule and
 // mono. It keeps no state: each control reads the session and calls an operation
 // or assigns a property whose side effects do the work. The row fills the width it
-// is given, its controls centred.
+// is given, its controls centred; where that is narrower than the controls, their
+// spacing tightens and they shrink together, so none is cut by the column.
 Item {
     id: row
     required property QtObject session
@@ -12,6 +13,27 @@ Item {
     // The studio allows talk-back, has not muted this listener, and has started.
     readonly property bool canTalk: session.talkOK && !session.hostMuted && session.started
     readonly property bool camOn: session.camOn
+
+    // The full-size measures, and how far the controls shrink to fit the width.
+    readonly property real kFace: 56
+    readonly property real kTalkHeight: 58
+    readonly property real kTalkGap: 8
+    readonly property real kTightSpacing: 4
+    // Below this the faces' words would no longer read.
+    readonly property real kMinFit: 0.7
+    // Text hinting does not shrink exactly in step: a little room to spare.
+    readonly property real kFitMargin: 3
+    readonly property real fullSpacing: camOn ? 8 : 14
+    readonly property real talkPadding: camOn ? 18 : 26
+    readonly property int faceCount: (session.camAllowed ? 1 : 0) + (camOn ? 1 : 0) + 1
+    readonly property real fullTalkWidth: 2 * talkPadding + Math.round(fullWord.height * 0.95) + kTalkGap
+                                          + Math.max(fullWord.advanceWidth, fullStop.advanceWidth)
+    readonly property real fullWidth: faceCount * (kFace + fullSpacing) + fullTalkWidth
+    readonly property bool roomy: width >= fullWidth
+    readonly property real fit: roomy ? 1 : Math.max(kMinFit, Math.min(1,
+        (width - kFitMargin - faceCount * kTightSpacing) / (fullWidth - faceCount * fullSpacing)))
+    TextMetrics { id: fullWord; text: talk.talkWord; font.pointSize: Theme.scaledFontPoints(17); font.weight: Font.DemiBold }
+    TextMetrics { id: fullStop; text: talk.stopWord; font: fullWord.font }
 
     implicitWidth: controls.implicitWidth
     implicitHeight: controls.implicitHeight
@@ -21,7 +43,7 @@ Item {
         id: controls
         objectName: "controls"
         anchors.horizontalCenter: parent.horizontalCenter
-        spacing: row.camOn ? 8 : 14
+        spacing: row.roomy ? row.fullSpacing : row.kTightSpacing
 
         V2Button {
             objectName: "camButton"
@@ -30,6 +52,7 @@ Item {
             visible: row.session.camAllowed
             Accessible.name: row.camOn ? "Turn camera off" : "Turn camera on"
             contentItem: V2ActFace {
+                size: row.kFace * row.fit
                 lit: row.camOn
                 symbol: row.camOn ? "video.fill" : "video"
             }
@@ -43,6 +66,7 @@ Item {
             visible: row.camOn
             Accessible.name: "Switch camera"
             contentItem: V2ActFace {
+                size: row.kFace * row.fit
                 symbol: "arrow.triangle.2.circlepath.camera"
             }
             onClicked: {
@@ -65,12 +89,12 @@ Item {
             enabled: row.canTalk || on
             opacity: !enabled ? 0.4 : pressed ? _pressedOpacity : 1
             Accessible.name: on ? "Tap to stop" : "Tap to talk"
-            leftPadding: row.camOn ? 18 : 26
+            leftPadding: row.talkPadding * row.fit
             rightPadding: leftPadding
-            implicitHeight: 58
+            implicitHeight: row.kTalkHeight * row.fit
 
             contentItem: Row {
-                spacing: 8
+                spacing: row.kTalkGap * row.fit
                 V2Symbol {
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.round(word.implicitHeight * 0.95)
@@ -92,7 +116,7 @@ Item {
                         objectName: "talkWord"
                         anchors.centerIn: parent
                         text: talk.on ? talk.stopWord : talk.talkWord
-                        font.pointSize: Theme.scaledFontPoints(17)
+                        font.pointSize: Theme.scaledFontPoints(17) * row.fit
                         font.weight: Font.DemiBold
                         color: talk.content
                     }
@@ -121,6 +145,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             Accessible.name: row.session.mono ? "Mono is on" : "Mono is off"
             contentItem: V2ActFace {
+                size: row.kFace * row.fit
                 lit: row.session.mono
                 text: "Mono"
             }

@@ -183,7 +183,10 @@ QSGNode* V2Circle::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
   if (!node) {
     node = window()->createImageNode();
     node->setOwnsTexture(true);
-    node->setFiltering(QSGTexture::Linear);
+    // The canvas is drawn at the device's pixel size: nothing to filter. Smoothing
+    // would also send the software renderer, at a fractional position, down the
+    // raster engine's transformed path, which spreads each frame over a thread pool.
+    node->setFiltering(QSGTexture::Nearest);
   }
   if (canvasChanged_ || !node->texture()) {
     node->setTexture(window()->createTextureFromImage(canvas_)); // the old one is deleted

@@ -31,6 +31,9 @@ constexpr float kLiveCurve = 1.7f;     // petal height from band value: quiet ba
 constexpr double kMinAmplitude = 0.02; // shorter petals are not drawn
 constexpr double kPetalWobble = 0.012; // radians of slow angular drift
 constexpr double kPetalLine = 0.5;     // the petals' outline width
+// The petals' glows are kept for frames less than this much later (seconds): at 60
+// frames a second they are made 30 times a second, which looks the same.
+constexpr double kGlowKeep = 0.025;
 // A petal's outline: half widths at the base and at the two control points of its
 // curves (0.11, 0.099 and 0.0165 degrees), which lie at 0.55 and 0.88 of its length.
 const PetalProfile kPetalShape{std::sin(0.0019198621771937625), std::sin(0.0017278759594743863),
@@ -280,10 +283,21 @@ void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2Circl
   // The blurred fill and the shadows of fill and stroke, on one grid: both are
   // accent glows, composed below together with the petals into a single layer.
   // The fill and the stroke each cast a shadow: their coverages add up.
-  const CoverageGrid glow = petalBlur_.beginGrid(area, blurRadius, ds, shadowRadius);
-  splatAll(glow, petalShadow_.beginGrid(area, blurRadius, ds, shadowRadius).data, g, 1);
-  petalBlur_.blur(blurRadius);
-  petalShadow_.blur(shadowRadius);
+  // The glows are soft and their blurs take most of a frame: at the live rate every
+  // other frame keeps the last ones, while this frame's petals still lie within them.
+  const double reuseReach = 0.5 * shadowRadius;
+  const bool keepGlow = f.t >= glowAt_ && f.t - glowAt_ < kGlowKeep && glowFor_ == std::array<double, 3>{g.k, ds, double(f.isLive)}
+                        && glowPetals_.adjusted(-reuseReach, -reuseReach, reuseReach, reuseReach).contains(area);
+  if (!keepGlow) {
+    splatAll(petalBlur_.beginGrid(area, blurRadius, ds, shadowRadius),
+             petalShadow_.beginGrid(area, blurRadius, ds, shadowRadius).data, g, 1);
+    petalBlur_.blur(blurRadius);
+    petalShadow_.blur(shadowRadius);
+    glowAt_ = f.t;
+    glowFor_ = {g.k, ds, double(f.isLive)};
+    glowPetals_ = area;
+  }
+  const CoverageGrid glow = petalBlur_.grid();
 
   // The layer, on the device's pixel grid and as large as the glows.
   const QRectF layer = QRectF(glow.origin, QSizeF(glow.width, glow.height) / glow.scale);

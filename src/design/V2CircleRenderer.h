@@ -83,6 +83,11 @@ private:
   std::array<double, 4> rimFor_{};
   std::vector<float> rimProfile_;
   GlowLayer petalBlur_, petalShadow_, meterGlow_, clockGlow_;
+  // When the petals' glows were made; for which unit, device scale and liveness; and
+  // around which petals.
+  double glowAt_ = -1;
+  std::array<double, 3> glowFor_{};
+  QRectF glowPetals_;
 
   // The band, the disc and the meters' tracks do not move: drawn once per canvas size.
   QImage staticLayer_;

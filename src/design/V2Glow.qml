@@ -1,14 +1,10 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 
 // A glow: a shadow without offset of `source`, placed behind it (z -1) by its user.
 // `glowRadius` is the design's blur radius, a Gaussian of sigma = radius / 2; the
 // effect's own radius spreads a Gaussian of sigma = (radius + 1) / 3.333.
-DropShadow {
+V2Shadow {
     property real glowRadius: 0
-    transparentBorder: true
-    horizontalOffset: 0
-    verticalOffset: 0
     radius: Math.max(0, 3.333 * glowRadius / 2 - 1)
     samples: Math.min(99, 1 + 2 * Math.ceil(radius))
 }

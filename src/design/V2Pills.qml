@@ -84,15 +84,12 @@ Item {
                 required property int index
                 readonly property bool isSelected: index === root.selected
                 readonly property real labelWidth: label.implicitWidth
+                readonly property alias button: tap
                 objectName: "pill" + index
                 x: index * root._cellWidth
                 width: root._cellWidth
                 height: strip.height
                 z: isSelected ? 1 : 0
-
-                Accessible.role: Accessible.Button
-                Accessible.name: label.text
-                Accessible.onPressAction: tap.tapped()
 
                 Text {
                     id: label
@@ -112,13 +109,16 @@ Item {
                     bottomPadding: 11
                     color: root.dimmed && root.dimmed.indexOf(cell.index) >= 0 ? Qt.rgba(1, 1, 1, 0.35) : "white"
                 }
-                MouseArea {
+                V2Button {
                     id: tap
+                    objectName: "pillButton"
                     anchors.fill: parent
                     containmentMask: Rectangle { width: cell.width; height: cell.height; radius: cell.height / 2 }
-                    signal tapped
-                    onClicked: tapped()
-                    onTapped: {
+                    Accessible.name: label.text
+                    // Left and Right move along the row; Space or Return picks.
+                    Keys.onLeftPressed: root.focusItem(cell.index - 1)
+                    Keys.onRightPressed: root.focusItem(cell.index + 1)
+                    onClicked: {
                         root._sliding = true
                         if (root.pick)
                             root.pick(cell.index)
@@ -127,6 +127,12 @@ Item {
                 }
             }
         }
+    }
+
+    function focusItem(i) {
+        const it = repeater.itemAt(Math.max(0, Math.min(i, _count - 1)))
+        if (it)
+            it.button.forceActiveFocus(Qt.TabFocusReason)
     }
 
     // The track's outline, over everything and taking no touches.

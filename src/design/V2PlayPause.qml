@@ -16,10 +16,6 @@ Item {
     enabled: circle.sessionLive
     opacity: circle.sessionLive ? 1 : 0.4
 
-    Accessible.role: Accessible.Button
-    Accessible.name: circle.paused ? "Play" : "Pause"
-    Accessible.onPressAction: circle.togglePaused()
-
     Image {
         id: face
         anchors.centerIn: parent
@@ -48,8 +44,11 @@ Item {
         glowRadius: 5 * root.k
         color: Qt.rgba(V2Palette.highlight.r, V2Palette.highlight.g, V2Palette.highlight.b, 0.95)
     }
-    MouseArea {
+    V2Button {
+        objectName: "playPause"
         anchors.fill: parent
+        focusRadius: 12 * root.k
+        Accessible.name: root.circle.paused ? "Play" : "Pause"
         onClicked: root.circle.togglePaused()
     }
 }

@@ -29,6 +29,7 @@ Column {
         width: form.width
         text: form.view.myName
         placeholderText: "Your name"
+        Accessible.name: placeholderText
         inputMethodHints: Qt.ImhNoPredictiveText
         EnterKey.type: Qt.EnterKeyNext
         onTextEdited: form.view.myName = text
@@ -40,6 +41,7 @@ Column {
         width: form.width
         text: form.view.link
         placeholderText: "Studio name or link"
+        Accessible.name: placeholderText
         inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhUrlCharactersOnly
         EnterKey.type: Qt.EnterKeyGo
         onTextEdited: form.view.link = text

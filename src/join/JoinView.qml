@@ -109,6 +109,26 @@ Item {
         delayedScroll.createObject(view)
     }
 
+    // A failed or ended session: the warning and the button that tries again come
+    // into view, as far as the view's height allows.
+    function scrollToError() {
+        form.forceLayout()
+        const top = form.mapToItem(flick.contentItem, 0, 0).y
+        const bottom = form.joinButton.mapToItem(flick.contentItem, 0, form.joinButton.height).y
+        let target = Math.min(top, Math.max(flick.contentY, bottom - flick.height + arrangement.padY))
+        target = Math.max(0, Math.min(target, flick.contentHeight - flick.height))
+        scrollAnimation.stop()
+        scrollAnimation.to = target
+        scrollAnimation.start()
+    }
+    Connections {
+        target: view.session
+        function onStateChanged() {
+            if (view.session.state === Session.Error)
+                Qt.callLater(view.scrollToError)
+        }
+    }
+
     onAvailableChanged: sizeChanged(available)
     onAnyFocusChanged: focusChanged(anyFocus)
     Component.onCompleted: appeared()
@@ -139,7 +159,10 @@ Item {
         contentHeight: Math.max(height, arrangement.naturalHeight)
         boundsBehavior: contentHeight > height ? Flickable.DragAndOvershootBounds : Flickable.StopAtBounds
         clip: true
-        ScrollIndicator.vertical: ScrollIndicator {}
+        // Shown for as long as there is more than fits.
+        ScrollBar.vertical: ScrollBar {
+            policy: flick.contentHeight > flick.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        }
         // On the phone a drag puts the keyboard away.
         onDraggingChanged: {
             if (dragging && !Form.isMac) {
@@ -223,6 +246,13 @@ Item {
                                 : header.y + header.height + arrangement.gap + arrangement.spacer + arrangement.gap
             }
         }
+    }
+
+    // While the scanner is up the form under it is not read out; its fields keep
+    // their focus.
+    AccessibleCover {
+        target: flick
+        active: scanner.active
     }
 
     // The QR scanner over the whole screen while it is asked for; it dismisses

@@ -21,6 +21,12 @@ Rectangle {
     // The presentation ends: after a code, or from the close button.
     signal dismissed()
 
+    // Escape closes it, as the close button does, wherever the focus is.
+    Shortcut {
+        sequence: StandardKey.Cancel
+        onActivated: sheet.dismissed()
+    }
+
     function foundAndDismiss(text) {
         found(text)
         dismissed()
@@ -98,6 +104,8 @@ Rectangle {
             anchors.right: parent.right
             width: 40
             height: 40
+            focusRadius: 6
+            Accessible.name: "Close the scanner"
             onClicked: sheet.dismissed()
             background: Rectangle { radius: 6; color: sheet.backing }
             contentItem: Item {

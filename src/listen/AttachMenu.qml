@@ -16,6 +16,8 @@ V2Button {
     height: 40
     enabled: !session.sending
     opacity: enabled ? (pressed ? 0.75 : 1) : 0.4
+    focusRadius: 6
+    Accessible.name: "Attach a file"
     onClicked: menu.open()
 
     background: Rectangle {

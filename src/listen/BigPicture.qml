@@ -26,8 +26,10 @@ Item {
         color: "transparent"
         border.width: 1
         border.color: Theme.line
-        MouseArea {
+        V2Button {
             anchors.fill: parent
+            focusRadius: big.kRadius
+            Accessible.name: "Show full screen"
             onClicked: big.tapped()
         }
     }

@@ -79,9 +79,11 @@ Item {
         border.width: tile.mine ? 1.5 : 1
         border.color: tile.mine ? Theme.accent : PictureColors.tileBorder
     }
-    MouseArea {
+    V2Button {
         anchors.fill: parent
         enabled: tile.tappable
+        focusRadius: tile.kRadius
+        Accessible.name: "Show " + tile.name + " full screen"
         onClicked: tile.tapped()
     }
 }

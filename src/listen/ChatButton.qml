@@ -12,6 +12,7 @@ V2Button {
     plain: true
     width: size
     height: size
+    Accessible.name: "Chat"
     onClicked: session.chatOpen = true
 
     contentItem: Item {

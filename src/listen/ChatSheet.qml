@@ -20,7 +20,12 @@ Item {
     Component.onCompleted: {
         if (session.unread !== 0)
             session.unread = 0
+        // The keyboard goes on in the chat, at its first control (not the field,
+        // which would bring up a phone's keyboard): Tab goes on from there, Escape
+        // closes it. Once the sheet stands in the window, a turn later.
+        Qt.callLater(() => close.forceActiveFocus())
     }
+    Keys.onEscapePressed: session.chatOpen = false
 
     Column {
         id: column
@@ -45,6 +50,8 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 28
                 height: 28
+                focusRadius: 6
+                Accessible.name: "Close chat"
                 onClicked: sheet.session.chatOpen = false
                 contentItem: Item {
                     ChatSymbol {
@@ -69,7 +76,9 @@ Item {
             spacing: sheet.kSpacing
             boundsBehavior: Flickable.StopAtBounds
             model: sheet.session.messages
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            ScrollBar.vertical: ScrollBar {
+                policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            }
             delegate: MessageRow {
                 required property var model
                 m: model
@@ -149,6 +158,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: bar.width - attach.width - send.width - 2 * bar.spacing
                 placeholderText: "Message"
+                Accessible.name: "Message"
                 placeholderTextColor: Theme.secondary
                 color: Theme.text
                 font.pointSize: Theme.scaledFontPoints(Style.body(Form.isMac))
@@ -180,6 +190,8 @@ Item {
                 width: 40
                 height: 40
                 enabled: Style.hasText(sheet.text)
+                focusRadius: 9
+                Accessible.name: "Send"
                 onClicked: sheet.send()
                 background: Rectangle { radius: 9; color: "white" }
                 contentItem: Item {

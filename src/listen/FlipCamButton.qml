@@ -12,9 +12,6 @@ Item {
     width: visible ? size : 0
     height: size
 
-    Accessible.role: Accessible.Button
-    Accessible.name: "Switch camera"
-
     Rectangle {
         anchors.fill: parent
         radius: 6
@@ -31,8 +28,10 @@ Item {
         source: "icons/arrow.triangle.2.circlepath.camera.svg"
         smooth: true
     }
-    MouseArea {
+    V2Button {
         anchors.fill: parent
+        focusRadius: 6
+        Accessible.name: "Switch camera"
         onClicked: button.flip()
     }
 

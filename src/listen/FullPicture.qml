@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Corvintale.Design
 import Corvintale.Listen
 import "PictureRules.js" as Rules
@@ -342,8 +341,10 @@ Rectangle {
                 sourceSize: Qt.size(45, 45)
                 source: "icons/xmark.svg"
             }
-            MouseArea {
+            V2Button {
                 anchors.fill: parent
+                focusRadius: parent.radius
+                Accessible.name: "Close"
                 onClicked: viewer.dismiss()
             }
         }
@@ -365,7 +366,7 @@ Rectangle {
                     height: viewer.thumbH
                     readonly property real kRadius: 10
 
-                    DropShadow {
+                    V2Shadow {
                         anchors.fill: thumbShape
                         source: thumbShape
                         horizontalOffset: 0
@@ -373,7 +374,6 @@ Rectangle {
                         radius: 10
                         samples: 21
                         color: Qt.rgba(0, 0, 0, 0.6)
-                        transparentBorder: true
                     }
                     Rectangle {
                         id: thumbShape
@@ -400,8 +400,10 @@ Rectangle {
                         border.width: 1.5
                         border.color: thumb.mine ? Theme.accent : Qt.rgba(1, 1, 1, 0.35)
                     }
-                    MouseArea {
+                    V2Button {
                         anchors.fill: parent
+                        focusRadius: thumb.kRadius
+                        Accessible.name: Rules.pictureName(thumb.modelData, viewer.peerOf(thumb.modelData))
                         onClicked: viewer.choose(thumb.modelData)
                     }
                 }

@@ -12,6 +12,8 @@ Popup {
     property string messageName // the message text's objectName
     default property alias content: extra.data
     property alias buttons: row.data
+    // What Escape does, as the alert's cancel action; none leaves the key to the popup.
+    property var cancel: null
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -26,8 +28,20 @@ Popup {
         border.color: Theme.line
     }
 
+    // What lies under the alert is not read out while it is up.
+    AccessibleCover {
+        target: alert.parent ? alert.parent.parent : null
+        active: alert.visible
+    }
+
     contentItem: Column {
         spacing: 14
+        Keys.onEscapePressed: event => {
+            if (alert.cancel)
+                alert.cancel()
+            else
+                event.accepted = false
+        }
         Text {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter

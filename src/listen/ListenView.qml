@@ -36,6 +36,13 @@ Item {
         objectName: "layout"
         anchors.fill: parent
         sourceComponent: listenView.layout === "wide" ? wide : listenView.layout === "landscape" ? landscape : portrait
+        // The viewer covers it whole: hidden, it is neither read out nor reached by Tab.
+        visible: !fullPictureCover.active
+    }
+    // The chat sheet covers part of it: still drawn, no longer read out.
+    AccessibleCover {
+        target: content
+        active: chatSheet.presented
     }
     Component { id: wide; WideLayout { view: listenView } }
     Component { id: landscape; LandscapeLayout { view: listenView } }
@@ -90,6 +97,7 @@ Item {
         }
     }
     ChatSheetCover {
+        id: chatSheet
         objectName: "chatSheet"
         anchors.fill: parent
         view: listenView

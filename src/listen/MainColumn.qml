@@ -37,14 +37,16 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.bottom: parent.bottom
-        // The rows scroll on under the bottom row, and the last one stops above it.
-        bottomMargin: column.bottomRow ? bottomBar.height : 0
+        // The bottom row stands in its own room under the column: nothing scrolls under it.
+        anchors.bottom: column.bottomRow ? bottomBar.top : parent.bottom
         clip: true
         contentWidth: width
         contentHeight: inner.height
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        // Shown for as long as there is more than fits.
+        ScrollBar.vertical: ScrollBar {
+            policy: scroll.contentHeight > scroll.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        }
 
         Item {
             id: inner

@@ -40,18 +40,16 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 4
                 readonly property real kBarWidth: 160
-                readonly property real implicitTextWidth: Math.max(fileName.implicitWidth, status.implicitWidth,
+                readonly property real implicitTextWidth: Math.max(fileName.fullWidth, status.implicitWidth,
                                                                    row.hasProgress ? kBarWidth : 0)
                 // As wide as its texts (or the bar), within the card.
-                width: Math.min(Math.max(fileName.implicitWidth, status.implicitWidth,
+                width: Math.min(Math.max(fileName.fullWidth, status.implicitWidth,
                                          row.hasProgress ? kBarWidth : 0),
                                 content.width - content.spacing - icon.width)
-                Text {
+                FileNameText {
                     id: fileName
                     width: parent.width
-                    text: row.m.text
-                    elide: Text.ElideMiddle
-                    maximumLineCount: 1
+                    name: row.m.text
                     color: Theme.text
                     font.pointSize: Theme.scaledFontPoints(Style.body(Form.isMac))
                 }
@@ -76,6 +74,8 @@ Item {
                 Text {
                     id: status
                     objectName: "uploadStatus"
+                    width: parent.width
+                    elide: Text.ElideRight
                     text: ChatText.byteCount(row.m.size) + " \u00b7 " + (row.m.note || "")
                     color: Theme.secondary
                     font.pointSize: Theme.scaledFontPoints(12)

@@ -15,6 +15,8 @@ ListenAlert {
     message: wrong ? "That password didn't work. Try again." : "Ask the studio for the password."
     messageName: "passwordMessage"
     closePolicy: Popup.NoAutoClose
+    // Escape takes the cancel action, "Leave".
+    cancel: leave
     visible: view.askPw
     onOpened: field.forceActiveFocus()
 
@@ -24,6 +26,7 @@ ListenAlert {
         width: parent.width
         echoMode: TextInput.Password
         placeholderText: "Password"
+        Accessible.name: "Password"
         placeholderTextColor: Theme.secondary
         // A one-time code: no suggestions, no corrections, nothing remembered.
         inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase

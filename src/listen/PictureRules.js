@@ -64,6 +64,17 @@ function pictureList(hasScreen, hasCamera, camOn, peerIds) {
     return list
 }
 
+// What a screen reader calls a picture of the list; `peer` is the listener of a "p" id.
+function pictureName(id, peer) {
+    if (id === "s")
+        return "The studio's screen"
+    if (id === "c")
+        return "The studio's camera"
+    if (id === "m")
+        return "Your camera"
+    return peer ? peer.name + "'s camera" : "A listener's camera"
+}
+
 // The filmstrip: every other picture, in reverse list order (it is right-aligned).
 function filmstrip(list, big) {
     return list.filter(id => id !== big).reverse()

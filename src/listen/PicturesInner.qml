@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Corvintale.Design
 import Corvintale.Listen
 import "PictureRules.js" as Rules
@@ -52,6 +51,11 @@ Column {
     readonly property real kSlateAspect: 0.75
     readonly property real kWaitingAspect: 1.6
     readonly property real kRadius: 16
+    // The camera tiles' height: in a short framed area (a phone on its side) they
+    // give way, so that the main picture keeps the larger share.
+    readonly property real kStripShare: 0.35
+    readonly property real stripTileH: areaHeight > 0
+        ? Math.min(Rules.tileSize(tileH, Form.isMac).height, kStripShare * areaHeight) : tileH
     // The height the main row may take: what the framed area leaves it.
     readonly property real mainRoom: {
         if (areaHeight <= 0)
@@ -148,7 +152,7 @@ Column {
                 objectName: "studioCameraTile"
                 visible: inner.stripCamera
                 session: inner.session
-                tileH: inner.tileH
+                tileH: inner.stripTileH
                 image: inner.video.camera
                 name: "Studio"
                 onTapped: inner.open("c")
@@ -157,7 +161,7 @@ Column {
                 objectName: "ownTile"
                 visible: inner.stripOwn
                 session: inner.session
-                tileH: inner.tileH
+                tileH: inner.stripTileH
                 image: inner.own
                 name: "You"
                 mine: true
@@ -169,7 +173,7 @@ Column {
                     required property var model
                     objectName: "peerTile"
                     session: inner.session
-                    tileH: inner.tileH
+                    tileH: inner.stripTileH
                     image: model.image
                     name: model.name
                     at: model.at
@@ -190,7 +194,7 @@ Column {
             id: waitingOwnTile
             objectName: "waitingOwnTile"
             session: inner.session
-            tileH: inner.tileH
+            tileH: inner.stripTileH
             image: inner.own
             name: "You"
             mine: true
@@ -263,8 +267,10 @@ Column {
                         color: PictureColors.slate
                         onWidthChanged: inner.report(width)
                         Component.onCompleted: inner.report(width)
-                        MouseArea {
+                        V2Button {
                             anchors.fill: parent
+                            focusRadius: inner.kRadius
+                            Accessible.name: "Show your camera full screen"
                             onClicked: inner.open("m")
                         }
                     }
@@ -301,7 +307,7 @@ Column {
             width: Rules.cornerWidth(inner.width)
             height: width / (hasImage ? PictureInfo.aspect(image) : inner.kSlateAspect)
 
-            DropShadow {
+            V2Shadow {
                 anchors.fill: shadowShape
                 source: shadowShape
                 horizontalOffset: 0
@@ -309,7 +315,6 @@ Column {
                 radius: 12
                 samples: 25
                 color: Qt.rgba(0, 0, 0, 0.6)
-                transparentBorder: true
             }
             Rectangle {
                 id: shadowShape
@@ -336,8 +341,10 @@ Column {
                 border.width: 1.5
                 border.color: Qt.rgba(1, 1, 1, 0.35)
             }
-            MouseArea {
+            V2Button {
                 anchors.fill: parent
+                focusRadius: box.kRadius
+                Accessible.name: "Swap pictures"
                 onClicked: inner.swapped = !inner.swapped
             }
         }

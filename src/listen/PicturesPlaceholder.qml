@@ -39,6 +39,8 @@ Item {
             objectName: "watch"
             visible: placeholder.session.screenOK
             anchors.horizontalCenter: parent.horizontalCenter
+            focusRadius: 9
+            Accessible.name: "Watch the studio"
             // The session opens the pictures socket when this turns true.
             onClicked: placeholder.session.videoOpen = true
             leftPadding: 18

@@ -5,6 +5,8 @@
 #include "platform/FileName.h"
 #include "platform/MainThread.h"
 #include "platform/TempFolder.h"
+#include "session/FileSizeLimit.h"
+#include "session/ShownName.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -22,7 +24,8 @@ ReceivedFile::ReceivedFile(QObject* parent) : QObject(parent) {}
 ReceivedFile::~ReceivedFile() = default;
 
 QString ReceivedFile::localName(const QString& text) {
-  const QString last = lastPathComponent(text);
+  // Without reordering characters: the desktop picks the handler by the real end.
+  const QString last = shownName(lastPathComponent(text));
   return last.isEmpty() ? kFallbackName : last;
 }
 
@@ -47,7 +50,7 @@ void ReceivedFile::open(bool save) {
   const QString destination = dir + QLatin1Char('/') + localName(name_);
   const std::weak_ptr<int> alive = alive_;
   // On the net thread: only the file system and these copies are touched there.
-  FileDownload::start(address_, tempFolder(), alive_,
+  FileDownload::start(address_, tempFolder(), kMaxFileSize, alive_,
                       [this, alive, dir, destination, save](const FileDownload::Result& r) {
                         std::optional<QString> placed;
                         if (r.file) {

@@ -10,7 +10,7 @@ Item {
     id: row
     objectName: "receivedFile"
     required property var m
-    implicitHeight: Math.max(card.height, save.height)
+    implicitHeight: cells.height
 
     ReceivedFile {
         id: file
@@ -22,12 +22,28 @@ Item {
     readonly property string status: file.loading ? "opening\u2026"
                                    : file.failed ? "couldn't open, tap to retry" : "tap to open"
 
-    Row {
-        spacing: 8
+    // The texts' room in the card: its padding, the symbol and its gap, and the
+    // spinner's room while loading (counted always, so the row does not jump).
+    readonly property real cardExtras: 20 + symbol.width + 10 + 28
+    // Where the status line does not fit beside the Save button, Save goes under
+    // the card; a long name gives way in its middle either way.
+    readonly property bool stacked: width - cardExtras - cells.columnSpacing - save.implicitWidth
+                                    < fileStatus.implicitWidth
+    readonly property real textRoom: width - cardExtras + (spinner.visible ? 0 : 28)
+                                     - (stacked ? 0 : cells.columnSpacing + save.width)
+
+    Grid {
+        id: cells
+        columns: row.stacked ? 1 : 2
+        columnSpacing: 8
+        rowSpacing: 8
+        verticalItemAlignment: Grid.AlignVCenter
         V2Button {
             id: card
             objectName: "fileCard"
             plain: true
+            focusRadius: 12
+            Accessible.name: "Open " + row.m.text
             onClicked: file.open(false)
             leftPadding: 10
             rightPadding: 10
@@ -37,6 +53,7 @@ Item {
             contentItem: Row {
                 spacing: 10
                 ChatSymbol {
+                    id: symbol
                     anchors.verticalCenter: parent.verticalCenter
                     size: Theme.scaledFontPoints(Style.title2(Form.isMac)) * 1.2
                     path: Symbols.docFill
@@ -46,20 +63,20 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 2
                     // As wide as its texts, within what the row leaves the card.
-                    width: Math.min(Math.max(fileName.implicitWidth, fileStatus.implicitWidth),
-                                    Math.max(40, row.width - save.width - 8 - 20 - 40 - (spinner.visible ? 28 : 0)))
-                    Text {
+                    width: Math.max(0, Math.min(Math.max(fileName.fullWidth, fileStatus.implicitWidth), row.textRoom))
+                    FileNameText {
                         id: fileName
+                        objectName: "fileName"
                         width: parent.width
-                        text: row.m.text
-                        elide: Text.ElideMiddle
-                        maximumLineCount: 1
+                        name: row.m.text
                         color: Theme.text
                         font.pointSize: Theme.scaledFontPoints(Style.body(Form.isMac))
                     }
                     Text {
                         id: fileStatus
                         objectName: "fileStatus"
+                        width: parent.width
+                        elide: Text.ElideRight
                         text: ChatText.byteCount(row.m.size) + " \u00b7 " + row.status
                         color: Theme.secondary
                         font.pointSize: Theme.scaledFontPoints(12)
@@ -80,8 +97,8 @@ Item {
             id: save
             objectName: "saveFile"
             plain: true
-            anchors.verticalCenter: card.verticalCenter
             Accessible.name: "Save file as"
+            focusRadius: 6
             onClicked: file.open(true)
             leftPadding: 12
             rightPadding: 12

@@ -55,8 +55,10 @@ Item {
             }
         }
     }
-    MouseArea {
+    V2Button {
         anchors.fill: parent
+        focusRadius: chip.radius
+        Accessible.name: text.text
         onClicked: button.session.setTalk(!button.session.talking)
     }
 }

@@ -30,6 +30,13 @@ int AACDecoder::frequencyIndex(double rate) {
   return -1;
 }
 
+std::array<uint8_t, 2> AACDecoder::audioSpecificConfig(int index) {
+  // Object type (5 bits), frequency index (4), channel configuration (4),
+  // three zero bits.
+  return {uint8_t((kLowComplexity << 3) | ((index >> 1) & 0x7)),
+          uint8_t(((index & 1) << 7) | (kStereo << 3))};
+}
+
 void AACDecoder::drop() {
   avcodec_free_context(&converter);
   av_packet_free(&packet);
@@ -54,15 +61,13 @@ bool AACDecoder::configure(double rate) {
     drop();
     return false;
   }
-  // AudioSpecificConfig: object type (5 bits), frequency index (4), channel
-  // configuration (4), three zero bits.
   auto* asc = static_cast<uint8_t*>(av_mallocz(2 + AV_INPUT_BUFFER_PADDING_SIZE));
   if (!asc) {
     drop();
     return false;
   }
-  asc[0] = uint8_t((kLowComplexity << 3) | (index >> 1));
-  asc[1] = uint8_t(((index & 1) << 7) | (kStereo << 3));
+  const std::array<uint8_t, 2> config = audioSpecificConfig(index);
+  std::memcpy(asc, config.data(), config.size());
   converter->extradata = asc;
   converter->extradata_size = 2;
   converter->sample_rate = int(rate);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 struct AVCodecContext;
@@ -29,6 +30,10 @@ public:
 
   // The MPEG-4 sampling-frequency index of `rate` (exact match), or -1.
   static int frequencyIndex(double rate);
+
+  // The 2-byte AudioSpecificConfig the decoder is opened with: AAC-LC, stereo,
+  // at the frequency of `index` (0-15).
+  static std::array<uint8_t, 2> audioSpecificConfig(int index);
 
   double forRate = 0;  // the rate the decoder was built for; 0 when none
 

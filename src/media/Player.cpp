@@ -60,7 +60,12 @@ float readS24(const uint8_t* p) {
 }  // namespace
 
 Player::Player(bool playsToDevice, QObject* parent)
-    : QObject(parent), l(size_t(R), 0.0f), r(size_t(R), 0.0f), playsToDevice(playsToDevice) {
+    : QObject(parent),
+      l(size_t(R), 0.0f),
+      r(size_t(R), 0.0f),
+      playsToDevice(playsToDevice),
+      scratchL(size_t(R)),
+      scratchR(size_t(R)) {
   const double now = Clock::now();
   cleanSince = now;
   lastTrim = now;
@@ -111,29 +116,33 @@ bool Player::decodeAAC(const uint8_t* data, size_t size) {
   return true;
 }
 
-// One pass from the payload straight into the ring, the sample format inlined.
-// Runs up to the ring's end and from its start, so the inner loop is plain.
+// One pass from the payload into the scratch, the sample format inlined.
 template <float (*read)(const uint8_t*), size_t frameBytes>
-void Player::copyFrames(const uint8_t* p, int64_t at, int64_t count, bool silence) {
-  while (count > 0) {
-    const int64_t k = at & kRingMask;
-    const int64_t run = std::min(count, R - k);
-    // The payload and the ring never overlap: say so, so the copy vectorises.
-    float* __restrict left = l.data() + k;
-    float* __restrict right = r.data() + k;
-    const uint8_t* __restrict src = p;
+void Player::convert(const uint8_t* p, int64_t count) {
+  // The payload and the scratch never overlap: say so, so the loop vectorises.
+  float* __restrict left = scratchL.data();
+  float* __restrict right = scratchR.data();
+  const uint8_t* __restrict src = p;
+  for (int64_t i = 0; i < count; ++i) {
+    left[i] = read(src + size_t(i) * frameBytes);
+    right[i] = read(src + size_t(i) * frameBytes + frameBytes / 2);
+  }
+}
+
+// Under `lock`: the scratch's first `count` frames (or silence) into the ring from
+// write counter `at`, up to the ring's end and from its start.
+void Player::copyToRing(int64_t at, int64_t count, bool silence) {
+  for (int64_t done = 0; done < count;) {
+    const int64_t k = (at + done) & kRingMask;
+    const int64_t run = std::min(count - done, R - k);
     if (silence) {
-      std::fill(left, left + run, 0.0f);
-      std::fill(right, right + run, 0.0f);
+      std::fill_n(l.data() + k, run, 0.0f);
+      std::fill_n(r.data() + k, run, 0.0f);
     } else {
-      for (int64_t i = 0; i < run; ++i) {
-        left[i] = read(src + size_t(i) * frameBytes);
-        right[i] = read(src + size_t(i) * frameBytes + frameBytes / 2);
-      }
+      std::memcpy(l.data() + k, scratchL.data() + done, size_t(run) * sizeof(float));
+      std::memcpy(r.data() + k, scratchR.data() + done, size_t(run) * sizeof(float));
     }
-    p += size_t(run) * frameBytes;
-    at += run;
-    count -= run;
+    done += run;
   }
 }
 
@@ -147,9 +156,17 @@ void Player::writePCM(const uint8_t* data, size_t size) {
                                                                 : 8;
   const int64_t frames = int64_t(bytes / frameBytes);
   // Only the last R frames of a packet can survive in the ring (and a packet
-  // that large overflows it anyway): convert just those, so a huge packet does
-  // not hold the lock the real-time thread waits on.
+  // that large overflows it anyway): convert just those.
   const int64_t skipped = std::max<int64_t>(0, frames - R);
+  const int64_t kept = frames - skipped;
+  // Converted before the lock is taken: the real-time thread waits only for the copy.
+  const uint8_t* from = payload + size_t(skipped) * frameBytes;
+  if (frameBytes == 4)
+    convert<readS16, 4>(from, kept);
+  else if (frameBytes == 6)
+    convert<readS24, 6>(from, kept);
+  else
+    convert<readF32, 8>(from, kept);
   const double sr = rate.load();
 
   std::lock_guard guard(lock);
@@ -173,14 +190,7 @@ void Player::writePCM(const uint8_t* data, size_t size) {
   posS = position;
   posFl = flags;
 
-  const bool silence = voiceOnly && !(flags & StudioAudioFlags::voice);
-  const uint8_t* from = payload + size_t(skipped) * frameBytes;
-  if (frameBytes == 4)
-    copyFrames<readS16, 4>(from, wr + skipped, frames - skipped, silence);
-  else if (frameBytes == 6)
-    copyFrames<readS24, 6>(from, wr + skipped, frames - skipped, silence);
-  else
-    copyFrames<readF32, 8>(from, wr + skipped, frames - skipped, silence);
+  copyToRing(wr + skipped, kept, voiceOnly && !(flags & StudioAudioFlags::voice));
   if (flags & StudioAudioFlags::cut) cut = wr;
   wr += frames;
   if (wr - rd > kOverflowFrames) {

@@ -133,7 +133,8 @@ private:
   bool decodeAAC(const uint8_t* data, size_t size);  // into `decoded`
   void writePCM(const uint8_t* data, size_t size);
   template <float (*read)(const uint8_t*), size_t frameBytes>
-  void copyFrames(const uint8_t* payload, int64_t at, int64_t count, bool silence);
+  void convert(const uint8_t* payload, int64_t count);  // into the scratch
+  void copyToRing(int64_t at, int64_t count, bool silence);
   static void renderThunk(void* self, int frames, float* const* out);
 
   const bool playsToDevice;
@@ -142,6 +143,9 @@ private:
   // Socket callback queue only: the decoded packet (header, then interleaved
   // float frames) and the unit list, reused from packet to packet.
   std::vector<float> decoded;
+  // Socket callback queue only: a packet's frames converted, left and right, R
+  // each, so `lock` is held only for the copy into the ring.
+  std::vector<float> scratchL, scratchR;
   std::vector<const uint8_t*> unitData;
   std::vector<uint16_t> unitSize;
 };

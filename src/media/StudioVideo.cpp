@@ -91,6 +91,7 @@ void StudioVideo::stop() {
   q_.post([this, gen] {
     canvas_.drop(0);
     canvas_.drop(1);
+    unpublished_[0] = unpublished_[1] = false;
     canvasGen_ = gen;
   });
   setScreen({});
@@ -109,7 +110,16 @@ void StudioVideo::receive(const QByteArray& message, int gen) {
   backlog.add(1);
   backlogCh[channel].add(1);
   const double receivedAt = monotonic();
-  q_.post([this, message, channel, receivedAt, gen] { process(message, channel, receivedAt, gen); });
+  bool remakes = false;
+  if (const auto h = PictureMessage::drawable(message); h && (h->flags & PictureMessage::kMayCreate)) {
+    const QSize size(h->width, h->height);
+    remakes = size != madeSize_[channel];
+    madeSize_[channel] = size;
+  }
+  const quint64 epoch = remakes ? remade_[channel].fetch_add(1) + 1 : remade_[channel].load();
+  q_.post([this, message, channel, receivedAt, gen, epoch, remakes] {
+    process(message, channel, receivedAt, gen, epoch, remakes);
+  });
 }
 
 void StudioVideo::receiveText(const QString& text, int gen) {
@@ -121,8 +131,12 @@ void StudioVideo::receiveText(const QString& text, int gen) {
   q_.post([this, text, gen] { onMain(this, [this, text, gen] { handleState(text, gen); }); });
 }
 
-void StudioVideo::process(const QByteArray& message, int channel, double receivedAt, int gen) {
-  if (gen == canvasGen_) {
+void StudioVideo::process(const QByteArray& message, int channel, double receivedAt, int gen, quint64 epoch,
+                          bool remakes) {
+  // A message received before a later one that makes the canvas anew is not drawn;
+  // the one that does starts on a fresh canvas, as it would after those it skips.
+  if (gen == canvasGen_ && epoch == remade_[channel].load()) {
+    if (remakes) canvas_.drop(channel);
     const double start = monotonic();
     decodeTiles(message, gen);
     const double end = monotonic();
@@ -147,9 +161,28 @@ void StudioVideo::decodeTiles(const QByteArray& message, int gen) {
   if (channel < 0) return;
   // The message being drawn still counts: below 2, no newer update is waiting.
   if (backlogCh[channel].get() >= 2) return;
-  const QImage image = canvas_.canvas(channel).copy();
+  publishCanvas(channel, gen);
+}
+
+void StudioVideo::publishCanvas(int channel, int gen) {
+  if (inFlight_[channel]) {
+    unpublished_[channel] = true;  // sent once the picture on its way has arrived
+    return;
+  }
+  inFlight_[channel] = true;
+  unpublished_[channel] = false;
+  // Shared, not copied: the next drawing into the canvas makes its own copy first.
+  const QImage image = canvas_.canvas(channel);
   const double decodedAt = monotonic();
-  onMain(this, [this, image, channel, decodedAt, gen] { publish(image, channel, decodedAt, gen); });
+  onMain(this, [this, image, channel, decodedAt, gen] {
+    publish(image, channel, decodedAt, gen);
+    q_.post([this, channel] { published(channel); });
+  });
+}
+
+void StudioVideo::published(int channel) {
+  inFlight_[channel] = false;
+  if (unpublished_[channel] && !canvas_.canvas(channel).isNull()) publishCanvas(channel, canvasGen_);
 }
 
 void StudioVideo::clearCameraCanvas() { canvas_.drop(1); }

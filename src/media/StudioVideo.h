@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 
@@ -79,8 +80,10 @@ private:
   void receive(const QByteArray& message, int gen);
   void receiveText(const QString& text, int gen);
   // "video" queue.
-  void process(const QByteArray& message, int channel, double receivedAt, int gen);
+  void process(const QByteArray& message, int channel, double receivedAt, int gen, quint64 epoch, bool remakes);
   void decodeTiles(const QByteArray& message, int gen);
+  void publishCanvas(int channel, int gen);
+  void published(int channel);
   void clearCameraCanvas();
   // Main thread.
   void publish(const QImage& image, int channel, double decodedAt, int gen);
@@ -99,9 +102,21 @@ private:
   std::atomic<int> gen_{0};
   // Per channel: when the studio last reported it missing (net thread only).
   std::optional<double> replayGuard_[2];
+  // Per channel, net thread only: the size the canvas has once every message
+  // received so far is drawn.
+  QSize madeSize_[2];
+  // Per channel: the number of the newest message that makes its canvas anew
+  // (written on the net thread, read on "video"). The messages received before it
+  // would only draw into a canvas about to be replaced: they are not drawn.
+  std::atomic<quint64> remade_[2]{};
   // "video" queue only: the canvases and the generation they belong to.
   PictureCanvases canvas_;
   int canvasGen_ = 0;
+  // "video" only, per channel: a picture is on its way to the main thread (at
+  // most one, so a slow main thread never has canvases piling up for it), and a
+  // newer drawing is waiting for it to arrive.
+  bool inFlight_[2] = {false, false};
+  bool unpublished_[2] = {false, false};
   // Held weakly by the net thread's callbacks: gone with this object.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   // Last, so it is the first to go: its work still posted runs against live members.

@@ -48,7 +48,8 @@ std::optional<QByteArray> pngPixelChunks(QByteArrayView b) {
 }
 }  // namespace
 
-TileDecoder::TileDecoder(qint64 maxPixels) : maxPixels_(maxPixels), tj_(tjInitDecompress()) {}
+TileDecoder::TileDecoder(qint64 maxPixels, int maxSide)
+    : maxPixels_(maxPixels), maxSide_(maxSide), tj_(tjInitDecompress()) {}
 
 TileDecoder::~TileDecoder() {
   if (tj_) tjDestroy(tj_);
@@ -56,13 +57,18 @@ TileDecoder::~TileDecoder() {
 
 QImage TileDecoder::decode(QByteArrayView bytes) { return isJpeg(bytes) ? jpeg(bytes) : png(bytes); }
 
+bool TileDecoder::fits(int width, int height) const {
+  return width > 0 && height > 0 && width <= maxSide_ && height <= maxSide_ &&
+         qint64(width) * height <= maxPixels_;
+}
+
 QImage TileDecoder::jpeg(QByteArrayView bytes) {
   if (!tj_) return {};
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto size = static_cast<unsigned long>(bytes.size());
   int w = 0, h = 0, subsamp = 0, colorspace = 0;
   if (tjDecompressHeader3(tj_, data, size, &w, &h, &subsamp, &colorspace) != 0) return {};
-  if (w <= 0 || h <= 0 || qint64(w) * h > maxPixels_) return {};
+  if (!fits(w, h)) return {};
   const size_t need = size_t(w) * size_t(h) * kPixelBytes;
   if (scratchBytes_ < need) {
     scratch_.reset();
@@ -82,7 +88,7 @@ QImage TileDecoder::png(QByteArrayView bytes) const {
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, "png");
   const QSize size = reader.size();
-  if (size.isEmpty() || qint64(size.width()) * size.height() > maxPixels_) return {};
+  if (!fits(size.width(), size.height())) return {};
   const QImage image = reader.read();
   if (image.isNull()) return {};
   return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied

@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include <cstddef>
+#include <limits>
 #include <memory>
 
 // Decodes one encoded picture tile: JPEG with libjpeg-turbo, PNG with Qt's reader.
@@ -11,7 +12,8 @@
 // it, so a hostile header cannot make us reserve gigabytes. One thread at a time.
 class TileDecoder {
 public:
-  explicit TileDecoder(qint64 maxPixels);
+  // A picture wider or taller than maxSide is refused too.
+  explicit TileDecoder(qint64 maxPixels, int maxSide = std::numeric_limits<int>::max());
   ~TileDecoder();
   TileDecoder(const TileDecoder&) = delete;
   TileDecoder& operator=(const TileDecoder&) = delete;
@@ -24,8 +26,10 @@ public:
 private:
   QImage jpeg(QByteArrayView bytes);
   QImage png(QByteArrayView bytes) const;
+  bool fits(int width, int height) const;
 
   const qint64 maxPixels_;
+  const int maxSide_;
   void* tj_;  // the TurboJPEG decompressor
   // JPEG pixels, reused from tile to tile; left uninitialised, so a header that
   // claims a large tile and then fails costs address space, not memory.

@@ -55,9 +55,14 @@ bool AudioInput::start(std::string* error) {
   }
   if (Pa_IsStreamActive(asStream(stream)) == 1) return true;
   if (Pa_IsStreamStopped(asStream(stream)) == 0) Pa_StopStream(asStream(stream));
+  if (!capturer.joinable()) {
+    stopping = false;
+    capturer = std::thread([this] { capture(); });
+  }
   const PaError e = Pa_StartStream(asStream(stream));
   if (e != paNoError) {
     if (error) *error = Pa_GetErrorText(e);
+    stop();
     return false;
   }
   return true;
@@ -67,6 +72,25 @@ void AudioInput::stop() {
   // Aborted, not stopped: captured sound needs no draining, and a stop waits for
   // buffers that a sound server gone away never delivers.
   if (stream && Pa_IsStreamStopped(asStream(stream)) == 0) Pa_AbortStream(asStream(stream));
+  if (!capturer.joinable()) return;
+  stopping = true;
+  filled.release();
+  capturer.join();
+  // The callback has ended: what it left in the ring is dropped here, the reader's side.
+  while (ring.front()) ring.pop();
+  while (filled.try_acquire()) {
+  }
+}
+
+void AudioInput::capture() {
+  for (;;) {
+    filled.acquire();
+    if (stopping) return;
+    if (const auto* b = ring.front()) {
+      onSamples(b->samples.data(), b->count, rate);
+      ring.pop();
+    }
+  }
 }
 
 bool AudioInput::isRunning() const {
@@ -79,6 +103,8 @@ int AudioInput::callback(const void* input, void*, unsigned long frames, const v
   // A buffer without sample data is skipped.
   const auto* const* planes = static_cast<const float* const*>(input);
   if (!planes || !planes[0] || frames == 0) return paContinue;
-  me->onSamples(planes[0], int(frames), me->rate);
+  // Only a copy here; a buffer longer than the ring's blocks goes in several.
+  for (unsigned long at = 0; at < frames; at += kBufferFrames)
+    if (me->ring.push(planes[0] + at, std::min(frames - at, kBufferFrames))) me->filled.release();
   return paContinue;
 }

@@ -19,7 +19,8 @@ public:
   };
 
   // `done` runs once on the net thread, only while `owner` still exists; a body
-  // that is not handed over is removed.
-  static void start(const QUrl& url, const QString& folder, std::weak_ptr<void> owner,
+  // that is not handed over is removed. A body announced or running past
+  // `maxBytes` ends the transfer as failed.
+  static void start(const QUrl& url, const QString& folder, qint64 maxBytes, std::weak_ptr<void> owner,
                     std::function<void(const Result&)> done);
 };

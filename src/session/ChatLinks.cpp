@@ -17,6 +17,16 @@ bool trailing(QChar c) {
   return kTrailing.contains(c);
 }
 
+// Opening and closing brackets of one kind within a run.
+struct Brackets {
+  QChar open, close;
+  qsizetype opened = 0, closed = 0;
+  void count(QChar c) {
+    if (c == open) ++opened;
+    if (c == close) ++closed;
+  }
+};
+
 qsizetype startAt(const QString& s, qsizetype i) {
   // An address starts a word: not inside another one ("xhttp://", "awww.").
   if (i > 0 && s[i - 1].isLetterOrNumber()) return 0;
@@ -37,14 +47,20 @@ QList<Link> find(const QString& line) {
       ++i;
       continue;
     }
+    // The brackets of the run are counted once, and each trailing one stripped
+    // takes itself off the count: linear however many close the line.
+    Brackets round{QLatin1Char('('), QLatin1Char(')')}, square{QLatin1Char('['), QLatin1Char(']')};
     qsizetype end = i;
-    while (end < line.size() && !ends(line[end])) ++end;
+    for (; end < line.size() && !ends(line[end]); ++end) {
+      round.count(line[end]);
+      square.count(line[end]);
+    }
     // A closing bracket stays when the address opened one ("…/Song_(live)").
     while (end > i + prefix && trailing(line[end - 1])) {
       const QChar c = line[end - 1];
-      const QChar open = c == QLatin1Char(')') ? QLatin1Char('(') : c == QLatin1Char(']') ? QLatin1Char('[') : QChar();
-      if (!open.isNull() && QStringView(line).mid(i, end - i).count(open) >= QStringView(line).mid(i, end - i).count(c))
-        break;
+      Brackets* pair = c == round.close ? &round : c == square.close ? &square : nullptr;
+      if (pair && pair->opened >= pair->closed) break;
+      if (pair) --pair->closed;
       --end;
     }
     const QString text = line.mid(i, end - i);

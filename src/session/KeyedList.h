@@ -5,6 +5,8 @@
 #include <QList>
 #include <QVariantMap>
 
+#include <algorithm>
+
 // The list models behind the session's keyed collections (peers, chat lines,
 // floating reactions). Views bind to the rows; every assignment is a change
 // (the elements have no equality), but rows are matched by key so a new chat line
@@ -74,6 +76,36 @@ public:
     items_ = next;
     if (!items_.isEmpty()) emit dataChanged(index(0), index(int(items_.size()) - 1));
     emit assigned();
+  }
+
+  // Appends `more` at the end and then drops the oldest rows beyond `cap`: only the
+  // rows that come or go change, so a long list costs nothing per new element.
+  void append(const QList<T>& more, qsizetype cap) {
+    const qsizetype kept = std::min<qsizetype>(more.size(), cap);
+    const qsizetype overflow = std::max<qsizetype>(0, items_.size() + kept - cap);
+    if (overflow > 0) {
+      beginRemoveRows({}, 0, int(overflow - 1));
+      items_.remove(0, overflow);  // QList keeps the freed room at its front: no copy
+      endRemoveRows();
+    }
+    if (kept > 0) {
+      beginInsertRows({}, int(items_.size()), int(items_.size() + kept - 1));
+      items_.append(more.sliced(more.size() - kept));
+      endInsertRows();
+    }
+    emit assigned();
+  }
+
+  // Removes the row with that key, if any.
+  void remove(const Key& key) {
+    for (qsizetype i = 0; i < items_.size(); ++i) {
+      if (!(items_[i].key() == key)) continue;
+      beginRemoveRows({}, int(i), int(i));
+      items_.removeAt(i);
+      endRemoveRows();
+      emit assigned();
+      return;
+    }
   }
 
   int rowCount(const QModelIndex& parent = {}) const override {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "media/Flag.h"
+#include "media/PeerPictureQueue.h"
 #include "platform/Clock.h"
 #include "session/Endpoints.h"
 #include "session/KeyedList.h"
 #include "session/SessionTypes.h"
+#include "session/StudioMessage.h"
 
 #include <QImage>
 #include <QJsonObject>
@@ -23,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Player;
 class OpusTalk;
@@ -33,6 +36,7 @@ class WebSocketTask;
 class Settings;
 class SecretStore;
 class SerialQueue;
+class StudioInbox;
 struct StatusReply;
 struct DropItem;
 struct Upload;
@@ -145,6 +149,11 @@ public:
 
   // Entries per row of the level history: about 1.9 s at 30 ticks a second.
   static constexpr int kHistoryLength = 56;
+  // The chat keeps its newest lines, more than anyone scrolls back through; older
+  // ones go, so a flood of lines cannot grow the list (or the view) without end.
+  static constexpr qsizetype kMessagesCap = 2000;
+  // Rising bubbles at once: more could not be told apart on any screen.
+  static constexpr qsizetype kFloatsCap = 50;
 
   enum StateKind {
     Error = SessionState::error,
@@ -191,6 +200,9 @@ public:
 
   const QList<Msg>& messages() const { return messagesModel_->items(); }
   void setMessages(const QList<Msg>& v);
+  // Appends lines in place (an in-place change notifies too), keeping the newest
+  // kMessagesCap.
+  void appendMessages(const QList<Msg>& lines);
   KeyedListModel* messagesModel() const { return messagesModel_; }
 
   const QList<Float_>& floats() const { return floatsModel_->items(); }
@@ -418,8 +430,17 @@ public:
 
   // ---- Studio message handling ----
   void handle(const QString& text);
-  void peerPicture(const QByteArray& frame);
+  void handle(const StudioMessage::Message& message);
+  // The texts that came in since the last drain, in order; runs of messages where
+  // only the newest counts are handled once (SessionInbox.cpp).
+  void drainInbox();
+  // Any thread: hands the frame's picture to the decoder; it reaches `peers` on the
+  // main thread while `current()` (asked there) holds.
+  void peerPicture(const QByteArray& frame, std::function<bool()> current);
+  // At most this many other listeners' pictures are kept: the least recently updated goes.
+  static constexpr int kMaxPeers = 64;
   void markGotAudio();
+  void applyPeerPictures(const std::vector<PeerPictureQueue::Picture>& pictures);
   void applyAB(const StudioMessage::AB& ab);
   Q_INVOKABLE void tapAB(bool b);
   void hello(const StudioMessage::Hello& h);
@@ -435,6 +456,10 @@ public:
   void settleListeners(int count);
   // The studio's "chat", "typing", "react" and "people" messages.
   void chatReceived(const StudioMessage::Chat& c);
+  // Lines that arrived together: appended at once, announced once (the newest).
+  void chatReceived(const QList<StudioMessage::Chat>& run);
+  // Typing notices that arrived together: the names enter at once.
+  void typingReceived(const QList<StudioMessage::Typing>& run);
   void typingReceived(const StudioMessage::Typing& t);
   void reactReceived(const StudioMessage::React& r);
   void peopleReceived(const StudioMessage::People& p);
@@ -621,6 +646,7 @@ private:
   QList<QList<float>> history_;
   QImage myPreview_;
   QMap<quint32, Peer> peers_;
+  quint64 peerSerial_ = 0;  // the update order of `peers`
   KeyedList<Peer>* peersModel_;
   KeyedList<Msg>* messagesModel_;
   KeyedList<Float_>* floatsModel_;
@@ -632,6 +658,7 @@ private:
   std::shared_ptr<WebSocketTask> ws_;
   std::optional<QList<QMetaObject::Connection>> audioWatch_;
 
+  std::unique_ptr<PeerPictureQueue> peerPictures_;
   std::unique_ptr<Player> player_;
   std::shared_ptr<VoiceLink> voiceLink_;
   std::shared_ptr<StudioVideo> video_;
@@ -641,6 +668,29 @@ private:
   // callbacks; the drop thread copies dropped items, made on the first drop.
   std::shared_ptr<Upload> upload_;
   std::unique_ptr<SerialQueue> dropper_;
+
+  // The studio's texts on their way from the net thread (SessionInbox.cpp).
+  std::unique_ptr<StudioInbox> inbox_;
+  // A replay of history is taken whole when the chat was empty as it began; it
+  // runs until the next line that is not replayed or the next connect.
+  bool inReplay_ = false;
+  bool replayTaken_ = false;
+  // One timer each for the delayed steps of the chat, however many messages
+  // asked for them: the typing prune, the bubbles' removal (in order of their
+  // end), and the settle checks of falling counts (time, count; in order).
+  QTimer typingTimer_;
+  QTimer floatTimer_;
+  QList<std::pair<double, QUuid>> floatEnds_;
+  QTimer settleTimer_;
+  QList<std::pair<double, int>> falls_;
+  // The line a "chat" adds, or none (a refused replay, an echo); `chatEmpty`
+  // tells whether the chat holds no line yet, counting those not yet appended.
+  std::optional<Msg> chatLine(const StudioMessage::Chat& c, bool chatEmpty);
+  // The sound in front, a notification in the background, for a received line.
+  void announce(const StudioMessage::Chat& c);
+  void armTypingPrune();
+  void floatsDue();
+  void fallsDue();
 
   QString studio_;
   int rate_ = 48000;

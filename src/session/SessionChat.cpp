@@ -11,11 +11,14 @@
 #include "platform/Notifications.h"
 #include "platform/TextFocus.h"
 #include "session/ListenerMessage.h"
+#include "session/ShownName.h"
 #include "session/StudioMessage.h"
 
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -47,28 +50,59 @@ const QString kMessageSound = QStringLiteral("message-new-instant");
 // The freedesktop category of a received instant message.
 const QString kChatCategory = QStringLiteral("im.received");
 
-QString displayName(bool fromStudio, const QString& name) { return fromStudio ? kStudio : name; }
+QString displayName(bool fromStudio, const QString& name) { return fromStudio ? kStudio : shownName(name); }
+
+// The delayed steps are timers on the main loop, which runs in real time also
+// while tests hold the program's clock: their ends are kept in that time.
+double loopNow() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+int msUntil(double at) { return int(std::ceil(std::max(0.0, at - loopNow()) * 1000)); }
 
 }  // namespace
 
 // ---- the chat ----
 
-void Session::chatReceived(const StudioMessage::Chat& c) {
-  // History is replayed to a newcomer; it is only taken into an empty chat.
-  if (c.past && !messages().isEmpty()) return;
+void Session::chatReceived(const StudioMessage::Chat& c) { chatReceived(QList<StudioMessage::Chat>{c}); }
+
+void Session::chatReceived(const QList<StudioMessage::Chat>& run) {
+  QList<Msg> lines;  // at most the newest kMessagesCap: older ones would go at once
+  int added = 0;
+  const StudioMessage::Chat* newest = nullptr;
+  for (const StudioMessage::Chat& c : run) {
+    const std::optional<Msg> line = chatLine(c, messages().isEmpty() && added == 0);
+    if (!line) continue;
+    if (lines.size() == kMessagesCap) lines.removeFirst();
+    lines.append(*line);
+    ++added;
+    newest = &c;
+  }
+  if (!newest) return;
+  appendMessages(lines);
+  if (!chatOpen_) setUnread(unread_ + added);
+  announce(*newest);  // lines that came together make one sound
+}
+
+std::optional<Session::Msg> Session::chatLine(const StudioMessage::Chat& c, bool chatEmpty) {
+  // History is replayed to a newcomer; it is only taken into an empty chat, and
+  // then whole: the chat counts as it was when the replay began.
+  if (c.past) {
+    if (!inReplay_) replayTaken_ = chatEmpty;
+    inReplay_ = true;
+    if (!replayTaken_) return std::nullopt;
+  } else {
+    inReplay_ = false;
+  }
   const QString sender = displayName(c.fromStudio, c.name);
   if (!c.fromStudio && !c.file) {
     const qsizetype echo = sentEchoes.indexOf(c.text);
     if (echo >= 0) {  // the relay's copy of a line already shown
       sentEchoes.removeAt(echo);
-      return;
+      return std::nullopt;
     }
   }
-  if (typingNames_.contains(sender)) {
-    QMap<QString, double> typing = typingNames_;
-    typing.remove(sender);
-    setTypingNames(typing);
-  }
+  if (typingNames_.remove(sender) > 0) emit typingNamesChanged();
 
   Msg line;
   line.text = c.text;
@@ -77,17 +111,18 @@ void Session::chatReceived(const StudioMessage::Chat& c) {
     line.file = address;
     line.size = c.file->size;
     line.who = kStudio;
+    line.text = shownName(c.text);  // the file's name, which a tap opens
   } else if (c.past && !c.fromStudio && mySaid.contains(c.text)) {
     line.who = kYou;  // the listener's own earlier line, replayed
     line.mine = true;
   } else {
     line.who = sender;
   }
-  QList<Msg> lines = messages();
-  lines.append(line);
-  setMessages(lines);
-  if (!chatOpen_) setUnread(unread_ + 1);
+  return line;
+}
 
+void Session::announce(const StudioMessage::Chat& c) {
+  const QString sender = displayName(c.fromStudio, c.name);
   if (AppState::shared().isActive()) {
     AlertSound::play(kMessageSound);
   } else {
@@ -120,9 +155,7 @@ void Session::sendChat(const QString& text) {
   line.who = kYou;
   line.text = t;
   line.mine = true;
-  QList<Msg> lines = messages();
-  lines.append(line);
-  setMessages(lines);
+  appendMessages({line});
   sentEchoes.append(t);
   mySaid.append(t);
   if (mySaid.size() > kMySaidLimit) mySaid.removeFirst();
@@ -143,20 +176,36 @@ void Session::didSetChatOpen() {
 
 // ---- typing ----
 
-void Session::typingReceived(const StudioMessage::Typing& t) {
-  const QString sender = displayName(t.fromStudio, t.name);
-  if (!t.fromStudio && sender == name_) return;  // the listener's own notice, back from the relay
-  QMap<QString, double> typing = typingNames_;
-  typing.insert(sender, Clock::now());
-  setTypingNames(typing);
-  after(this, kTypingPruneDelay, [this] { pruneTyping(); });
+void Session::typingReceived(const StudioMessage::Typing& t) { typingReceived(QList<StudioMessage::Typing>{t}); }
+
+void Session::typingReceived(const QList<StudioMessage::Typing>& run) {
+  const double now = Clock::now();
+  bool changed = false;
+  for (const StudioMessage::Typing& t : run) {
+    const QString sender = displayName(t.fromStudio, t.name);
+    if (!t.fromStudio && sender == name_) continue;  // the listener's own notice, back from the relay
+    typingNames_.insert(sender, now);
+    changed = true;
+  }
+  if (!changed) return;
+  emit typingNamesChanged();
+  armTypingPrune();
+}
+
+void Session::armTypingPrune() {
+  if (typingTimer_.isActive() || typingNames_.isEmpty()) return;
+  // The oldest notice decides: it is pruned a little after it expires.
+  const double oldest = *std::min_element(typingNames_.cbegin(), typingNames_.cend());
+  const double wait = std::max(0.0, oldest + kTypingPruneDelay - Clock::now());
+  typingTimer_.start(int(std::ceil(wait * 1000)));
 }
 
 void Session::pruneTyping() {
   const double now = Clock::now();
-  QMap<QString, double> typing = typingNames_;
-  typing.removeIf([now](const auto& entry) { return now - entry.value() >= kTypingFresh; });
-  setTypingNames(typing);
+  const auto expired = [now](const auto& entry) { return now - entry.value() >= kTypingFresh; };
+  if (typingNames_.removeIf(expired) > 0) emit typingNamesChanged();
+  typingTimer_.stop();
+  armTypingPrune();
 }
 
 QString Session::typingLine() const {
@@ -191,26 +240,32 @@ QString Session::reactionLabel(const QString& e) {
 void Session::reactReceived(const StudioMessage::React& r) {
   Float_ f;
   f.e = r.e;
-  f.name = r.name;
+  f.name = shownName(r.name);
   f.x = kFloatMinX + QRandomGenerator::global()->generateDouble() * (kFloatMaxX - kFloatMinX);
-  QList<Float_> floats = this->floats();
-  floats.append(f);
-  setFloats(floats);
-  after(this, kFloatLife, [this, id = f.id] { removeFloat(id); });
+  floatsModel_->append({f}, kFloatsCap);
+  emit floatsChanged();
+  // Bubbles end in the order they came; the cap drops the oldest, so only the
+  // newest kFloatsCap ends can still find theirs.
+  floatEnds_.append({loopNow() + kFloatLife, f.id});
+  if (floatEnds_.size() > kFloatsCap) floatEnds_.removeFirst();
+  if (!floatTimer_.isActive()) floatTimer_.start(msUntil(floatEnds_.first().first));
 
   Msg line;
-  line.who = r.name.isEmpty() ? kListener : r.name;
+  line.who = r.name.isEmpty() ? kListener : f.name;
   line.text = reactionLabel(r.e);
-  QList<Msg> lines = messages();
-  lines.append(line);
-  setMessages(lines);
+  appendMessages({line});
   if (!chatOpen_) setUnread(unread_ + 1);
 }
 
 void Session::removeFloat(const QUuid& id) {
-  QList<Float_> floats = this->floats();
-  floats.removeIf([&id](const Float_& f) { return f.id == id; });
-  setFloats(floats);
+  floatsModel_->remove(id);
+  emit floatsChanged();
+}
+
+void Session::floatsDue() {
+  const double now = loopNow();
+  while (!floatEnds_.isEmpty() && floatEnds_.first().first <= now) removeFloat(floatEnds_.takeFirst().second);
+  if (!floatEnds_.isEmpty()) floatTimer_.start(msUntil(floatEnds_.first().first));
 }
 
 void Session::react(const QString& e) {
@@ -222,9 +277,7 @@ void Session::react(const QString& e) {
   line.who = kYou;
   line.text = reactionLabel(e);
   line.mine = true;
-  QList<Msg> lines = messages();
-  lines.append(line);
-  setMessages(lines);
+  appendMessages({line});
 }
 
 // ---- the listener count ----
@@ -239,7 +292,14 @@ void Session::peopleReceived(const StudioMessage::People& p) {
     setListeners(c);  // a rise shows at once
     return;
   }
-  after(this, kListenersSettle, [this, c] { settleListeners(c); });
+  falls_.append({loopNow() + kListenersSettle, c});
+  if (!settleTimer_.isActive()) settleTimer_.start(msUntil(falls_.first().first));
+}
+
+void Session::fallsDue() {
+  const double now = loopNow();
+  while (!falls_.isEmpty() && falls_.first().first <= now) settleListeners(falls_.takeFirst().second);
+  if (!falls_.isEmpty()) settleTimer_.start(msUntil(falls_.first().first));
 }
 
 void Session::settleListeners(int count) {

@@ -10,6 +10,7 @@
 #include "platform/WebSocketTask.h"
 #include "session/ConnectionTag.h"
 #include "session/Frames.h"
+#include "session/StudioInbox.h"
 
 #include <QUuid>
 
@@ -52,6 +53,7 @@ void Session::connect() {
   if (!base) return;
   setState({State::connecting});
   mainV = connectionTag();
+  inReplay_ = false;  // the new connection's replay is a new one
   const QUrl address = socketAddress(QStringLiteral("ws3"), mainV);
   // A voice link of an earlier connection ends; the new "hello" opens it again.
   voiceLink_->stop();
@@ -110,9 +112,7 @@ void Session::received(const Received& result, const std::shared_ptr<SessionSock
       return;
     case Received::binaryFrame:
       if (Frames::isPeerPicture(result.data)) {
-        toMain(alive, [this, current, frame = result.data] {
-          if (current()) peerPicture(frame);
-        });
+        peerPicture(result.data, current);
         return;
       }
       lastAudio = Clock::now();
@@ -121,9 +121,8 @@ void Session::received(const Received& result, const std::shared_ptr<SessionSock
       player_->feed(result.data);
       return;
     case Received::textFrame:
-      toMain(alive, [this, current, text = result.text] {
-        if (current()) handle(text);
-      });
+      // One wake-up per batch: the main thread takes every text waiting then.
+      if (inbox_->put({from, result.text})) toMain(alive, [this] { drainInbox(); });
       return;
   }
 }

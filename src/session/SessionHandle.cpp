@@ -13,6 +13,8 @@
 #include "session/ListenerMessage.h"
 #include "session/StudioMessage.h"
 
+#include <algorithm>
+
 namespace {
 
 // After a "hello" or an A/B switch, dropouts are not counted for this long.
@@ -34,8 +36,10 @@ Visit(F...) -> Visit<F...>;
 }  // namespace
 
 void Session::handle(const QString& text) {
-  const std::optional<StudioMessage::Message> message = StudioMessage::read(text);
-  if (!message) return;
+  if (const std::optional<StudioMessage::Message> message = StudioMessage::read(text)) handle(*message);
+}
+
+void Session::handle(const StudioMessage::Message& message) {
   using namespace StudioMessage;
   std::visit(Visit{
                  [this](const Waiting&) {
@@ -75,7 +79,7 @@ void Session::handle(const QString& text) {
                  [this](const React& r) { reactReceived(r); },
                  [this](const People& p) { peopleReceived(p); },
              },
-             *message);
+             message);
 }
 
 void Session::hello(const StudioMessage::Hello& h) {
@@ -165,18 +169,29 @@ void Session::tapAB(bool b) {
   send(ListenerMessage::ab(b));
 }
 
-void Session::peerPicture(const QByteArray& frame) {
+void Session::peerPicture(const QByteArray& frame, std::function<bool()> current) {
   const std::optional<Frames::PeerPicture> p = Frames::parsePeerPicture(frame);
-  if (!p || p->id == myId) return;  // too short, or the listener's own picture
+  if (!p) return;  // shorter than its name says
+  peerPictures_->offer(p->id, p->name.isEmpty() ? kListener : p->name, p->jpeg, std::move(current));
+}
+
+void Session::applyPeerPictures(const std::vector<PeerPictureQueue::Picture>& pictures) {
   QMap<quint32, Peer> peers = peers_;
-  if (p->jpeg.isEmpty()) {
-    peers.remove(p->id);
-  } else {
-    const QImage image = QImage::fromData(p->jpeg);
-    if (image.isNull()) return;
-    peers.insert(p->id, Peer{p->id, p->name.isEmpty() ? kListener : p->name, image, Clock::now()});
+  bool changed = false;
+  for (const PeerPictureQueue::Picture& p : pictures) {
+    if (!p.current() || p.id == myId) continue;  // a replaced socket's, or the listener's own picture
+    changed = true;
+    if (p.image.isNull()) {
+      peers.remove(p.id);
+      continue;
+    }
+    peers.insert(p.id, Peer{p.id, p.name, p.image, Clock::now(), ++peerSerial_});
+    if (peers.size() <= kMaxPeers) continue;
+    const auto oldest = std::min_element(peers.begin(), peers.end(),
+                                         [](const Peer& a, const Peer& b) { return a.serial < b.serial; });
+    peers.erase(oldest);
   }
-  setPeers(peers);
+  if (changed) setPeers(peers);
 }
 
 void Session::markGotAudio() { setGotAudio(true); }

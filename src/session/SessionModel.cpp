@@ -10,6 +10,7 @@
 #include "platform/SecretStore.h"
 #include "platform/SerialQueue.h"
 #include "platform/Settings.h"
+#include "session/StudioInbox.h"
 #include "session/Upload.h"
 
 #include <array>
@@ -43,11 +44,21 @@ Session::Session(const Endpoints& endpoints, std::shared_ptr<Settings> settings,
       peersModel_(new KeyedList<Peer>(this)),
       messagesModel_(new KeyedList<Msg>(this)),
       floatsModel_(new KeyedList<Float_>(this)),
+      peerPictures_(std::make_unique<PeerPictureQueue>(
+          this, [this](std::vector<PeerPictureQueue::Picture> p) { applyPeerPictures(p); })),
       player_(std::make_unique<Player>()),
       voiceLink_(std::make_shared<VoiceLink>()),
       video_(std::make_shared<StudioVideo>()),
-      camera_(std::make_shared<MyCamera>()) {
+      camera_(std::make_shared<MyCamera>()),
+      inbox_(std::make_unique<StudioInbox>()) {
   lastAudio = Clock::now();
+  for (QTimer* t : {&typingTimer_, &floatTimer_, &settleTimer_}) {
+    t->setSingleShot(true);
+    t->setTimerType(Qt::PreciseTimer);
+  }
+  QObject::connect(&typingTimer_, &QTimer::timeout, this, &Session::pruneTyping);
+  QObject::connect(&floatTimer_, &QTimer::timeout, this, &Session::floatsDue);
+  QObject::connect(&settleTimer_, &QTimer::timeout, this, &Session::fallsDue);
   mono_ = settings_->boolean(kMono, false);
   name_ = settings_->string(kName);
   // None of the media objects starts anything here: no engine, socket or capture.
@@ -154,6 +165,11 @@ void Session::setPeers(const QMap<quint32, Peer>& v) {
 
 void Session::setMessages(const QList<Msg>& v) {
   messagesModel_->assign(v);
+  emit messagesChanged();
+}
+
+void Session::appendMessages(const QList<Msg>& lines) {
+  messagesModel_->append(lines, kMessagesCap);
   emit messagesChanged();
 }
 

@@ -73,6 +73,7 @@ struct SessionPeer {
   QString name;
   QImage image;  // the last picture
   double at = 0;  // when it arrived, seconds since 1970
+  quint64 serial = 0;  // the session's update order: the least recently updated goes first
 
   enum Role { IdRole = Qt::UserRole + 1, NameRole, ImageRole, AtRole };
   quint32 key() const { return id; }

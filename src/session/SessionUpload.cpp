@@ -8,6 +8,8 @@
 #include "platform/WebSocketTask.h"
 #include "session/ConnectionTag.h"
 #include "session/DropItem.h"
+#include "session/FileSizeLimit.h"
+#include "session/ShownName.h"
 #include "session/Upload.h"
 #include "session/UploadMessage.h"
 
@@ -18,8 +20,6 @@
 
 namespace {
 
-// The studio takes files up to 200 MiB; exactly that many is still sent.
-constexpr qint64 kMaxFileSize = 209715200;
 // One binary message per chunk; only one is in memory at a time.
 constexpr qint64 kChunkSize = 49152;
 // Larger incoming messages fail the upload socket.
@@ -90,13 +90,13 @@ void Session::sendFile(const QUrl& url) {
 
   Msg line;
   line.who = QStringLiteral("You");
-  line.text = name;
+  line.text = shownName(name);  // a dragged file is named by another app
   line.mine = true;
   line.size = up->size;
   line.progress = 0.0;
   line.note = kSendingNote;
   up->line = line.id;
-  setMessages(messages() + QList<Msg>{line});
+  appendMessages({line});
 
   const auto reject = [this, id = line.id](const QString& note) {
     onMain(this, [this, id, note] { finishUpload(id, note); });

@@ -36,11 +36,20 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(app_.window()));
   }
 
+  // On the desktop the screens get at least 1000 × 680 below the menu bar.
   void minimumWindowSize()
   {
-    const QSize want = isMac() ? QSize(1000, 680) : QSize(0, 0);
-    QCOMPARE(app_.window()->minimumSize(), want);
-    QCOMPARE(app_.window()->maximumSize(), QSize((1 << 24) - 1, (1 << 24) - 1)); // none set
+    QQuickWindow* window = app_.window();
+    QCOMPARE(window->maximumSize(), QSize((1 << 24) - 1, (1 << 24) - 1)); // none set
+    if (!isMac()) {
+      QCOMPARE(window->minimumSize(), QSize(0, 0));
+      return;
+    }
+    auto* screen = window->findChild<QQuickItem*>(QStringLiteral("joinView"));
+    QVERIFY(screen);
+    QCOMPARE(screen->size(), QSizeF(1000, 680)); // the default window
+    window->resize(window->minimumSize());
+    QTRY_COMPARE(screen->size(), QSizeF(1000, 680));
   }
 
   void menuCommand()

@@ -145,7 +145,8 @@ private slots:
     QCOMPARE(b->mapToItem(circle, QPointF(b->width() / 2, b->height() / 2)), QPointF(200, 200));
     v->show();
     QVERIFY(QTest::qWaitForWindowExposed(v.get()));
-    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+    // The control inside the face, which the keyboard and screen readers reach.
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b->findChild<QQuickItem*>("playPause"));
     QVERIFY(a);
     QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Pause"));
     QCOMPARE(a->role(), QAccessible::Button);

@@ -112,6 +112,7 @@ void CameraE2E::pacing_data() {
   const bool mac = isMac();
   QTest::newRow("nothing on its way") << false << 0.01 << false << false << 0.0 << false << true << false;
   QTest::newRow("unanswered, 1.0 s later") << true << 1.0 << false << false << 0.0 << false << false << true;
+  QTest::newRow("unanswered, 1.4 s later") << true << 1.4 << false << false << 0.0 << false << false << true;
   QTest::newRow("unanswered, 1.6 s later") << true << 1.6 << false << false << 0.0 << false << true << false;
   QTest::newRow("talking over Opus, trip 0.5, 1.2 s later") << false << 1.2 << true << true << 0.5 << false << false << true;
   QTest::newRow("talking over Opus, trip 0.5, 1.6 s later") << false << 1.6 << true << true << 0.5 << false << true << false;

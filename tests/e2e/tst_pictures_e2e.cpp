@@ -230,6 +230,34 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(!video.camera().isNull(), kWait);
   }
 
+  // The guard holds for its whole 1.5 s: a camera tile 1.4 s after the report is
+  // still dropped (the screen's tile sent after it shows, the camera does not),
+  // one 1.51 s after it shows.
+  void replayGuardHoldsItsTime() {
+    Clock::useVirtual();
+    TestStudio studio(quiet());
+    QVERIFY(studio.start());
+    StudioVideo video;
+    StudioConnection* c = open(studio, video);
+    QVERIFY(c);
+    sendBoth(c);
+    QTRY_VERIFY_WITH_TIMEOUT(showsBoth(video), kWait);
+    const double reported = Clock::now();
+    studio.sendPictureState(1, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(video.note(), kHiddenNote, kWait);
+    QVERIFY(video.camera().isNull());
+
+    Clock::set(reported + 1.4);
+    sendCamera(c, Qt::blue);
+    c->sendBinary(PictureStream::message(kCreate, 0, 64, 48, {{0, 0, png(64, 48, Qt::yellow)}}));
+    QTRY_VERIFY_WITH_TIMEOUT(near(video.screen().pixel(0, 0), Qt::yellow, 0), kWait);
+    QVERIFY(video.camera().isNull());
+
+    Clock::set(reported + 1.51);
+    sendCamera(c, Qt::blue);
+    QTRY_VERIFY_WITH_TIMEOUT(!video.camera().isNull(), kWait);
+  }
+
   // Two updates of a channel, the second received before the first is drawn: both
   // are drawn, only the newer one is published.
   void publishesOnlyTheNewest() {
@@ -266,6 +294,45 @@ private slots:
     QVERIFY(near(shown.last().pixel(0, 0), Qt::blue, 0));
     QVERIFY(near(shown.last().pixel(16, 0), Qt::green, 0));
     QVERIFY(near(shown.last().pixel(48, 0), Qt::red, 0));
+  }
+
+  // Updates waiting behind one that makes the canvas anew are not drawn: the new
+  // canvas starts black, as if they had been drawn into the canvas it replaces.
+  void remakeSkipsWaitingUpdates() {
+    TestStudio studio(quiet());
+    QVERIFY(studio.start());
+    StudioVideo video;
+    StudioConnection* c = open(studio, video);
+    QVERIFY(c);
+    c->sendBinary(PictureStream::message(kCreate, 0, 64, 48, {{0, 0, png(64, 48, Qt::red)}}));
+    QTRY_VERIFY_WITH_TIMEOUT(!video.screen().isNull(), kWait);
+    const int drawnBefore = [] {
+      std::lock_guard g(VTime::shared().l);
+      return VTime::shared().n;
+    }();
+    std::atomic<bool> held{false}, release{false};
+    std::thread holder([&] {
+      std::lock_guard g(VTime::shared().l);
+      held = true;
+      for (int i = 0; i < kWait / 5 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    while (!held) std::this_thread::yield();
+    // The queue waits for the lock behind a message that draws nothing (so no
+    // picture waits for it on the main thread); the next two are skipped.
+    c->sendBinary(PictureStream::message(kCreate | 0x4, 0, 64, 48, {}));
+    QTRY_COMPARE_WITH_TIMEOUT(video.backlogCh[0].get(), 1, kWait);
+    c->sendBinary(PictureStream::message(0, 0, 64, 48, {{16, 0, png(16, 16, Qt::green)}}));
+    c->sendBinary(PictureStream::message(kCreate, 0, 32, 24, {{0, 0, png(32, 24, Qt::green)}}));
+    c->sendBinary(PictureStream::message(kCreate, 0, 64, 48, {{0, 0, png(16, 16, Qt::blue)}}));
+    QTRY_COMPARE_WITH_TIMEOUT(video.backlogCh[0].get(), 4, kWait);
+    release = true;
+    holder.join();
+    QTRY_COMPARE_WITH_TIMEOUT(video.backlog.get(), 0, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(near(video.screen().pixel(0, 0), Qt::blue, 0), kWait);
+    QVERIFY(near(video.screen().pixel(20, 0), Qt::black, 0));
+    QVERIFY(near(video.screen().pixel(48, 40), Qt::black, 0));
+    std::lock_guard g(VTime::shared().l);
+    QCOMPARE(VTime::shared().n - drawnBefore, 2);
   }
 
   // While the camera is off no camera picture shows, yet a picture still clears
@@ -358,6 +425,10 @@ private slots:
     StudioVideo video;
     StudioConnection* c = open(studio, video);
     QVERIFY(c);
+    // The canvases exist first, so the updates below draw into them rather than
+    // making them anew (which would pass over the holding message).
+    sendBoth(c);
+    QTRY_VERIFY_WITH_TIMEOUT(showsBoth(video), kWait);
     // Hold the video queue on the log's lock behind a message that draws nothing
     // (so no picture waits for the lock on the main thread) until stop() is done.
     std::atomic<bool> held{false}, release{false};

@@ -10,6 +10,8 @@
 #include "platform/AudioOutput.h"
 #include "platform/Clock.h"
 
+#include <QJsonDocument>
+
 namespace {
 constexpr int kReconnectWaitMs = 6000;  // the 2 s reconnect plus a handshake, with room
 const QString kStreamEnded = QStringLiteral("The stream has ended.");
@@ -47,6 +49,8 @@ private slots:
   void pingEchoed();
   void staleSocketChangesNothing();
   void pictures();
+  void helloPictures_data();
+  void helloPictures();
 };
 
 void SessionE2E::joinPlaysAndLeaves() {
@@ -393,6 +397,42 @@ void SessionE2E::pictures() {
   QVERIFY(!s.videoOpen());
   QCOMPARE(f.stored().boolean("hadPics", true), false);
   QCOMPARE(pictures().size(), 3);
+  s.leave();
+}
+
+void SessionE2E::helloPictures_data() {
+  QTest::addColumn<QJsonObject>("change");  // to the studio's "hello"
+  QTest::addColumn<bool>("screen");         // still shown right after it
+  QTest::addColumn<bool>("camera");
+  QTest::addColumn<bool>("cameraOff");
+  QTest::newRow("the same offer again keeps both") << QJsonObject{} << true << true << false;
+  QTest::newRow("no screen shot clears the screen") << QJsonObject{{"shot", false}} << false << true << false;
+  QTest::newRow("studio camera off clears the camera") << QJsonObject{{"scam", false}} << true << false << true;
+  QTest::newRow("no pictures clears both") << QJsonObject{{"screen", false}} << false << false << false;
+}
+
+// A repeated "hello" while the studio's pictures show: the pictures it no longer
+// offers go at once; what is still offered stays on screen while the renewed
+// socket brings new ones.
+void SessionE2E::helloPictures() {
+  QFETCH(QJsonObject, change);
+  QFETCH(bool, screen);
+  QFETCH(bool, camera);
+  QFETCH(bool, cameraOff);
+  TestStudio::Options o;
+  o.hello = {{"screen", true}};
+  SessionStudio f(o);
+  Session& s = *f.session;
+  f.join();
+  QTRY_COMPARE(s.state().kind, Session::State::live);
+  QTRY_VERIFY(!s.video()->screen().isNull() && !s.video()->camera().isNull());
+  StudioConnection* c = f.studio.latest();
+  QJsonObject h = f.studio.hello(c);
+  for (auto it = change.begin(); it != change.end(); ++it) h[it.key()] = it.value();
+  s.handle(QString::fromUtf8(QJsonDocument(h).toJson(QJsonDocument::Compact)));
+  QCOMPARE(!s.video()->screen().isNull(), screen);
+  QCOMPARE(!s.video()->camera().isNull(), camera);
+  QCOMPARE(s.video()->cameraOff(), cameraOff);
   s.leave();
 }
 

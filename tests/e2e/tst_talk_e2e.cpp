@@ -47,6 +47,25 @@ bool unbatch(const QByteArray& batch, QList<QByteArray>* packets) {
   return !packets->isEmpty();
 }
 
+// What the studio can read of the talk encoder's settings from its packets: about
+// 24 kbit/s (30 bytes per 10 ms packet on average) in the speech modes (SILK
+// or hybrid: TOC configurations 0-15), not a music encoder's CELT. Empty when
+// both hold.
+QString talkCodingFault(const QList<QByteArray>& packets) {
+  if (packets.isEmpty()) return QStringLiteral("no packets");
+  double bytes = 0;
+  int speech = 0;
+  for (const QByteArray& p : packets) {
+    bytes += double(p.size());
+    if ((quint8(p.at(0)) >> 3) < 16) ++speech;
+  }
+  const double mean = bytes / double(packets.size());
+  if (mean < 22 || mean > 42) return QStringLiteral("%1 bytes per packet on average").arg(mean);
+  if (speech < packets.size() * 9 / 10)
+    return QStringLiteral("%1 of %2 packets in a speech mode").arg(speech).arg(packets.size());
+  return {};
+}
+
 // The frequency of decoded 48 kHz talk, past its first 100 ms.
 double decodedFrequency(const QList<QByteArray>& packets) {
   OpusTone::Decoder dec;
@@ -92,6 +111,8 @@ void TalkE2E::opusOnTheSessionSocket() {
   for (const QByteArray& b : tagged(c, "OPUS")) packets << b.mid(4);
   const double hz = decodedFrequency(packets);
   QVERIFY2(std::fabs(hz - kToneHz) < kToneHz * 0.01, qPrintable(QString::number(hz)));
+  const QString fault = talkCodingFault(packets);
+  QVERIFY2(fault.isEmpty(), qPrintable(fault));
   QTRY_VERIFY(s.micLevel() > 0.1f);
 
   s.setTalk(false);
@@ -142,6 +163,8 @@ void TalkE2E::voiceLinkCarriesBatches() {
   QVERIFY(packets.size() >= 140);
   const double hz = decodedFrequency(packets);
   QVERIFY2(std::fabs(hz - kToneHz) < kToneHz * 0.01, qPrintable(QString::number(hz)));
+  const QString fault = talkCodingFault(packets);
+  QVERIFY2(fault.isEmpty(), qPrintable(fault));
   // Once the link is up the session socket carries no more voice.
   const auto before = tagged(session, "OPUS").size();
   QTest::qWait(300);

@@ -36,6 +36,21 @@ void ChatTextTest::links_data() {
                                                     << QStringList{"https://a.io=https://a.io", "https://b.io=https://b.io"};
   QTest::newRow("non-ASCII around") << "é https://a.io/ü ø" << QStringList{"https://a.io/ü=https://a.io/%C3%BC"};
   QTest::newRow("empty") << "" << QStringList{};
+  // Long runs of brackets: the same links as short ones, found in one pass (a
+  // finder that recounts the run per stripped bracket takes hours on the first).
+  QTest::newRow("300,000 closing brackets") << "http://a" + QString(300000, ')')
+                                            << QStringList{"http://a=http://a"};
+  QTest::newRow("one opened, a long run closes") << "see https://a.io/(x" + QString(100000, ')') + " ok"
+                                                 << QStringList{"https://a.io/(x)=https://a.io/(x)"};
+  QTest::newRow("many opened keep as many closed") << "https://a.io/" + QString(50000, '(') + QString(50001, ')')
+                                                   << QStringList{"https://a.io/" + QString(50000, '(') +
+                                                                  QString(50000, ')') + "=https://a.io/" +
+                                                                  QString(50000, '(') + QString(50000, ')')};
+  QTest::newRow("square and round apart") << "[https://a.io/[a](b)" + QString(1000, ']') + QString(1000, ')') + "."
+                                          << QStringList{"https://a.io/[a](b)=https://a.io/[a](b)"};
+  QTest::newRow("a run of trailing punctuation") << "https://a.io/x" + QString(200000, '.') + "!?"
+                                                 << QStringList{"https://a.io/x=https://a.io/x"};
+  QTest::newRow("brackets and no host") << "http://" + QString(100000, ')') << QStringList{};
 }
 
 void ChatTextTest::links() {

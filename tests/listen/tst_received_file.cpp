@@ -18,13 +18,16 @@
 namespace {
 
 // Answers a request for "/<anything>" with the status and body the test chose
-// for that path; "cut" sends half the announced body and hangs up.
+// for that path; "cut" sends half the announced body and hangs up; "zeros" streams
+// that many zero bytes instead of a body, with or without announcing the length.
 class FileServer : public QObject {
 public:
   struct Answer {
     int status = 200;
     QByteArray body;
     bool cut = false;
+    qint64 zeros = 0;
+    bool announced = true;
   };
 
   FileServer() {
@@ -39,6 +42,10 @@ public:
           const QByteArray path = head->split(' ').value(1);
           requests << path;
           const Answer a = answers.value(path, Answer{404, "not here"});
+          if (a.zeros > 0) {
+            stream(s, a);
+            return;
+          }
           s->write("HTTP/1.1 " + QByteArray::number(a.status) + " X\r\nContent-Length: " +
                    QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" +
                    (a.cut ? a.body.left(a.body.size() / 2) : a.body));
@@ -54,6 +61,24 @@ public:
   QList<QByteArray> requests;
 
 private:
+  void stream(QTcpSocket* s, const Answer& a) {
+    s->write("HTTP/1.1 200 X\r\n" +
+             (a.announced ? "Content-Length: " + QByteArray::number(a.zeros) + "\r\n" : QByteArray()) +
+             "Connection: close\r\n\r\n");
+    auto left = std::make_shared<qint64>(a.zeros);
+    const auto more = [s, left] {
+      static const QByteArray chunk(1 << 20, '\0');
+      if (s->bytesToWrite() > chunk.size()) return;
+      if (*left <= 0) {
+        s->disconnectFromHost();
+        return;
+      }
+      *left -= s->write(chunk.constData(), std::min<qint64>(*left, chunk.size()));
+    };
+    connect(s, &QTcpSocket::bytesWritten, s, more);
+    more();
+  }
+
   QTcpServer server_;
 };
 
@@ -93,6 +118,8 @@ private slots:
   void download();
   void storedName_data();
   void storedName();
+  void sizeLimit_data();
+  void sizeLimit();
   void retryAfterFailure();
   void saveUsesTheShownFile();
   void rowGoneBeforeTheAnswer();
@@ -161,6 +188,10 @@ void ReceivedFileTest::storedName_data() {
   QTest::newRow("two dots") << ".." << "file";
   QTest::newRow("ends in a slash") << "a/" << "file";
   QTest::newRow("ends in two dots") << "a/.." << "file";
+  // What the desktop's handler goes by is the name's real end.
+  QTest::newRow("right-to-left override") << QString::fromUtf8("\u202Etxt.exe") << "txt.exe";
+  QTest::newRow("isolates and marks") << QString::fromUtf8("a\u2066b\u2069\u200E\u200F\u061C\u202A.pdf")
+                                      << "ab.pdf";
 }
 
 void ReceivedFileTest::storedName() {
@@ -177,6 +208,32 @@ void ReceivedFileTest::storedName() {
   QTRY_VERIFY(!f.loading());
   QCOMPARE(readAll(f.folder() + "/" + stored), QByteArray("data"));
   QCOMPARE(QFileInfo(f.local().toLocalFile()).absolutePath(), f.folder());
+}
+
+// A download stops at the largest file the chat carries: refused on the length
+// announced, or once more arrives than that; the row shows its failure and
+// nothing stays on disk.
+void ReceivedFileTest::sizeLimit_data() {
+  QTest::addColumn<bool>("announced");
+  QTest::newRow("announced past the limit") << true;
+  QTest::newRow("running past the limit unannounced") << false;
+}
+
+void ReceivedFileTest::sizeLimit() {
+  QFETCH(bool, announced);
+  FileServer server;
+  server.answers.insert("/big", {200, {}, false, 200 * 1024 * 1024 + 1, announced});
+  ReceivedFile f;
+  f.setProperty("lineId", QUuid::createUuid().toString(QUuid::WithoutBraces));
+  f.setProperty("address", server.url("/big"));
+  f.setProperty("name", "big.bin");
+  opener_.opened.clear();
+  f.open(false);
+  QTRY_VERIFY_WITH_TIMEOUT(!f.loading(), 60000);
+  QVERIFY(f.failed());
+  QVERIFY(opener_.opened.isEmpty());
+  QVERIFY(!QFileInfo::exists(f.folder() + "/big.bin"));
+  QCOMPARE(QDir(tempFolder()).entryList({"download-*"}, QDir::Files), QStringList{});
 }
 
 void ReceivedFileTest::retryAfterFailure() {

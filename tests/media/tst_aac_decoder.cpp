@@ -44,6 +44,8 @@ private slots:
   void malformedRuns_data();
   void malformedRuns();
   void rateOutsideTable();
+  void configurationPerRate_data();
+  void configurationPerRate();
   void splitDecodesAsOne();
   void manyTinyUnitsAreBounded();
 };
@@ -107,6 +109,37 @@ void AACDecoding::rateOutsideTable() {
   d.player.start(44100);
   d.player.feed(aacPacket(sineUnits(2, 44100)));
   QCOMPARE(d.player.wr, int64_t(480 + 2 * kUnit));
+}
+
+// The decoder is told what the studio encodes: AAC-LC (object type 2), two
+// channels, the stream's rate by its table index. libavcodec would decode
+// even with a wrong configuration, so the two bytes themselves are checked.
+void AACDecoding::configurationPerRate_data() {
+  QTest::addColumn<double>("rate");
+  QTest::addColumn<QByteArray>("config");
+  QTest::newRow("96000 Hz") << 96000.0 << QByteArray::fromHex("1010");
+  QTest::newRow("88200 Hz") << 88200.0 << QByteArray::fromHex("1090");
+  QTest::newRow("64000 Hz") << 64000.0 << QByteArray::fromHex("1110");
+  QTest::newRow("48000 Hz") << 48000.0 << QByteArray::fromHex("1190");
+  QTest::newRow("44100 Hz") << 44100.0 << QByteArray::fromHex("1210");
+  QTest::newRow("32000 Hz") << 32000.0 << QByteArray::fromHex("1290");
+  QTest::newRow("24000 Hz") << 24000.0 << QByteArray::fromHex("1310");
+  QTest::newRow("22050 Hz") << 22050.0 << QByteArray::fromHex("1390");
+  QTest::newRow("16000 Hz") << 16000.0 << QByteArray::fromHex("1410");
+  QTest::newRow("12000 Hz") << 12000.0 << QByteArray::fromHex("1490");
+  QTest::newRow("11025 Hz") << 11025.0 << QByteArray::fromHex("1510");
+  QTest::newRow("8000 Hz") << 8000.0 << QByteArray::fromHex("1590");
+}
+
+void AACDecoding::configurationPerRate() {
+  QFETCH(double, rate);
+  QFETCH(QByteArray, config);
+  const int index = AACDecoder::frequencyIndex(rate);
+  QVERIFY(index >= 0);
+  const std::array<uint8_t, 2> bytes = AACDecoder::audioSpecificConfig(index);
+  QCOMPARE(QByteArray(reinterpret_cast<const char*>(bytes.data()), 2).toHex(), config.toHex());
+  AACDecoder decoder;
+  QVERIFY(decoder.configure(rate));
 }
 
 void AACDecoding::splitDecodesAsOne() {

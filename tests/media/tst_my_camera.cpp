@@ -4,10 +4,12 @@
 #include <QtTest>
 
 #include "CameraFrame.h"
+#include "media/JpegEncoder.h"
 #include "media/MyCamera.h"
 #include "platform/Clock.h"
 #include "platform/TestPatternCamera.h"
 
+#include <algorithm>
 #include <mutex>
 #include <random>
 
@@ -89,6 +91,62 @@ private:
   std::atomic<bool> running_{false};
 };
 
+// A camera that shows one given picture.
+class ImageCamera final : public CameraSource {
+public:
+  QList<Device> devices() const override { return {{"image", "Image", Facing::front}}; }
+  void setFrameHandler(FrameHandler h) override { handler_ = std::move(h); }
+  void start(const Device&, bool, Started started) override {
+    if (started) started(true);
+  }
+  void stop() override {}
+  void deliver(const QImage& image) {
+    if (handler_) handler_(std::make_shared<Still>(image));
+  }
+
+private:
+  struct Still final : Frame {
+    explicit Still(QImage i) : i_(std::move(i)) {}
+    QSize size() const override { return i_.size(); }
+    QImage image() const override { return i_; }
+    QImage i_;
+  };
+  FrameHandler handler_;
+};
+
+// A 320-wide picture (the camera sends it unscaled): noise in its first
+// `noisy` pixels, grey after them, so its JPEG grows almost pixel by pixel.
+QImage partlyNoisy(int noisy) {
+  QImage image(320, 400, QImage::Format_RGB32);
+  std::mt19937 random(11);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      line[x] = y * image.width() + x < noisy ? 0xff000000u | (random() & 0xffffffu) : 0xff808080u;
+  }
+  return image;
+}
+
+// The quality a baseline JPEG was made at, read from its luminance table as
+// libjpeg scales the standard one; 0 when it matches none.
+int jpegQuality(const QByteArray& jpeg) {
+  // The standard luminance table (ITU T.81 annex K), in the file's zigzag order.
+  static constexpr int kStandard[64] = {16, 11, 12, 14, 12, 10, 16, 14, 13, 14, 18, 17, 16, 19, 24, 40,
+                                        26, 24, 22, 22, 24, 49, 35, 37, 29, 40, 58, 51, 61, 60, 57, 51,
+                                        56, 55, 64, 72, 92, 78, 64, 68, 87, 69, 55, 56, 80, 109, 81, 87,
+                                        95, 98, 103, 104, 103, 62, 77, 113, 121, 112, 100, 120, 92, 101, 103, 99};
+  const qsizetype dqt = jpeg.indexOf(QByteArray("\xff\xdb", 2));
+  if (dqt < 0 || dqt + 5 + 64 > jpeg.size() || jpeg.at(dqt + 4) != 0) return 0;  // 8-bit table 0
+  const auto* table = reinterpret_cast<const quint8*>(jpeg.constData() + dqt + 5);
+  for (int q = 1; q <= 100; ++q) {
+    const int scale = q < 50 ? 5000 / q : 200 - 2 * q;
+    bool same = true;
+    for (int i = 0; i < 64 && same; ++i) same = table[i] == std::clamp((kStandard[i] * scale + 50) / 100, 1, 255);
+    if (same) return q;
+  }
+  return 0;
+}
+
 enum class Side { left, right };
 Side markerSide(const QImage& image) {
   const QColor c = image.pixelColor(3, image.height() / 2);
@@ -108,6 +166,8 @@ private slots:
   void pictureIs320Wide_data();
   void pictureIs320Wide();
   void tooLargeJpegOnlyPreviews();
+  void jpegQualityAsTheStudioReadsIt();
+  void jpegLimitEdge();
   void frontMirroredBackNot();
   void flipWhileStoppedStartsTheChosenCamera();
   void startsThatFail_data();
@@ -178,6 +238,54 @@ void MyCameraTest::tooLargeJpegOnlyPreviews() {
   QTRY_COMPARE(out.previews.size(), 1);
   QCOMPARE(out.previews[0].size(), QSize(320, 1200));
   QCOMPARE(out.jpegCount(), 0);
+}
+
+// The studio gets pictures made at quality 55: small enough for the uplink at
+// eight a second, not the sharper and three times larger 95.
+void MyCameraTest::jpegQualityAsTheStudioReadsIt() {
+  Rig rig({.size = QSize(640, 480)});
+  QVERIFY(rig.start());
+  rig.frame(1);
+  QCOMPARE(rig.out.jpegCount(), 1);
+  QCOMPARE(jpegQuality(rig.out.jpegs[0]), 55);
+}
+
+// The largest JPEG that goes on is 55,999 bytes: of two pictures whose JPEGs
+// lie just either side of 56,000 bytes, only the smaller reaches the studio
+// (the larger is still previewed).
+void MyCameraTest::jpegLimitEdge() {
+  JpegEncoder encoder;
+  const auto sizeAt = [&](int noisy) { return encoder.encode(partlyNoisy(noisy), 55).size(); };
+  int lo = 0, hi = 320 * 400;  // sizeAt(lo) < 56,000 <= sizeAt(hi)
+  QVERIFY(sizeAt(hi) >= 56000);
+  while (hi - lo > 1) {
+    const int mid = (lo + hi) / 2;
+    (sizeAt(mid) >= 56000 ? hi : lo) = mid;
+  }
+  const QByteArray below = encoder.encode(partlyNoisy(lo), 55);
+  const QByteArray above = encoder.encode(partlyNoisy(hi), 55);
+  QVERIFY2(below.size() <= 55999 && below.size() > 55900, qPrintable(QString::number(below.size())));
+  QVERIFY2(above.size() >= 56000 && above.size() < 56100, qPrintable(QString::number(above.size())));
+
+  auto source = std::make_unique<ImageCamera>();
+  ImageCamera* camera = source.get();
+  MyCamera my(std::move(source));
+  Output out;
+  my.setOnJPEG([&](const QByteArray& j) {
+    std::lock_guard g(out.m);
+    out.jpegs.append(j);
+  });
+  my.setOnPreview([&](const QImage& p) { out.previews.append(p); });
+  my.start(true, {});
+  my.sync();
+  for (int noisy : {lo, hi}) {
+    camera->deliver(partlyNoisy(noisy));
+    my.sync();
+    Clock::advance(1);
+  }
+  QTRY_COMPARE(out.previews.size(), 2);
+  QCOMPARE(out.jpegCount(), 1);
+  QCOMPARE(out.jpegs[0], below);
 }
 
 void MyCameraTest::frontMirroredBackNot() {

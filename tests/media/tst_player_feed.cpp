@@ -45,6 +45,8 @@ private slots:
   void dropouts_data();
   void dropouts();
   void penaltyRiseAndDecay();
+  void penaltyDecayWindow_data();
+  void penaltyDecayWindow();
 };
 
 void PlayerFeed::formats_data() {
@@ -225,6 +227,31 @@ void PlayerFeed::penaltyRiseAndDecay() {
     d.feedRamp(10);  // a second packet at once: no further cut
     QCOMPARE(d.player.penalty.load(), expected);
   }
+}
+
+// The latency a close dropout added stays for 5 s of clean play: a packet at
+// 4 or 4.99 s leaves it, the first packet past 5 s takes one step off.
+void PlayerFeed::penaltyDecayWindow_data() {
+  QTest::addColumn<double>("clean");  // seconds since the dropout's packet
+  QTest::addColumn<int>("penalty");
+  QTest::newRow("4.0 s") << 4.0 << 1440;
+  QTest::newRow("4.99 s") << 4.99 << 1440;
+  QTest::newRow("5.01 s") << 5.01 << 1346;  // 1440 x 0.935
+}
+
+void PlayerFeed::penaltyDecayWindow() {
+  QFETCH(double, clean);
+  QFETCH(int, penalty);
+  PlayerDriver d;
+  d.player.start(48000);
+  d.player.pending = Clock::now();
+  Clock::advance(0.2);
+  d.feedRamp(10);
+  QCOMPARE(d.player.penalty.load(), int64_t(1440));
+  Clock::advance(clean);
+  d.feedRamp(10);
+  QCOMPARE(d.player.penalty.load(), int64_t(penalty));
+  QCOMPARE(d.target(), int64_t((d.player.baseTarget.load() + Player::extra) * 48000) + penalty);
 }
 
 QTEST_GUILESS_MAIN(PlayerFeed)

@@ -23,10 +23,14 @@ private slots:
   void underrun();
   void cutMarker_data();
   void cutMarker();
+  void cutNeverGoesBack_data();
+  void cutNeverGoesBack();
   void graceTrims_data();
   void graceTrims();
   void afterGraceTrims_data();
   void afterGraceTrims();
+  void hardTrimLimit_data();
+  void hardTrimLimit();
   void periodicCheck_data();
   void periodicCheck();
   void crossfade_data();
@@ -98,10 +102,20 @@ void PlayerRender::underrun() {
   QVERIFY(d.player.rebuf);
   QCOMPARE(d.player.rd, rd);
   QCOMPARE(bool(d.player.pending), marked);
-  Clock::advance(0.05);
-  d.render(n);  // a second dry call keeps the first time
+  // Dry calls go on while nothing comes; the dropout keeps the time of the
+  // first, so data 1.02 s after it (0.97 s after the last dry call) is no
+  // close dropout and earns no latency.
+  for (int i = 0; i < 20; ++i) {
+    Clock::advance(0.05);
+    d.render(n);
+    QVERIFY(d.outputSilent());
+  }
   QCOMPARE(bool(d.player.pending), marked);
   if (marked) QCOMPARE(*d.player.pending, dry);
+  Clock::advance(0.02);
+  d.feedRamp(n);
+  QCOMPARE(d.player.dropouts.load(), int64_t(marked ? 1 : 0));
+  QCOMPARE(d.player.penalty.load(), int64_t(0));
 }
 
 void PlayerRender::cutMarker_data() {
@@ -129,6 +143,40 @@ void PlayerRender::cutMarker() {
   const int64_t from = jumps ? marker : rd;
   QCOMPARE(d.player.rd, from + n);
   for (int i = 0; i < n; ++i) QCOMPARE(d.outL[size_t(i)], rampValue(from + i));  // no crossfade
+}
+
+// A cut marker still waiting when the ring was emptied (a resync, an overflow)
+// never takes the read position back to audio the emptying dropped: the next
+// call stays silent and rebuffers from new audio only.
+void PlayerRender::cutNeverGoesBack_data() {
+  QTest::addColumn<bool>("overflow");  // else a resync
+  QTest::newRow("cut, resync, render") << false;
+  QTest::newRow("cut, ring overflow, render") << true;
+}
+
+void PlayerRender::cutNeverGoesBack() {
+  QFETCH(bool, overflow);
+  constexpr int n = 240;
+  PlayerDriver d;
+  d.startPlaying(n);
+  d.feedRamp(int(d.target()) + 2 * n, StudioAudioFlags::playing | StudioAudioFlags::cut);
+  if (overflow) {
+    d.feedRamp(int(Player::kOverflowFrames));
+  } else {
+    d.player.resync();
+  }
+  QVERIFY(d.player.rebuf);
+  const int64_t emptiedAt = d.player.wr;
+  d.render(n);
+  QVERIFY(d.outputSilent());
+  QCOMPARE(d.player.rd, emptiedAt);
+  QVERIFY(d.player.rebuf);
+  // What plays next is audio written after the emptying.
+  d.feedRamp(int(d.target()) + n);
+  d.render(n);
+  QVERIFY(!d.player.rebuf);
+  QVERIFY(d.player.rd - n >= emptiedAt);
+  QCOMPARE(d.outL[0], rampValue(d.player.rd - n));
 }
 
 // A trim rule is checked by what one render call leaves buffered.
@@ -212,6 +260,37 @@ void PlayerRender::afterGraceTrims() {
   QCOMPARE(d.avail() - m, int64_t(secondLeft));
   QCOMPARE(bool(d.player.overSince), holding && secondLeft == surplus);
   QCOMPARE(d.player.lastTrim, graceEnd);  // no periodic check within 5 s
+}
+
+// The hard limit itself: exactly 3m + 4n buffered is not beyond it (the soft
+// rule only starts holding), one frame more is cut back to m at once.
+void PlayerRender::hardTrimLimit_data() {
+  QTest::addColumn<int>("n");
+  QTest::addColumn<int>("beyond");  // frames above 3m + 4n
+  QTest::addColumn<bool>("trimmed");
+  for (int n : {240, 1024}) {
+    QTest::addRow("n=%d, exactly 3m + 4n", n) << n << 0 << false;
+    QTest::addRow("n=%d, 3m + 4n + 1", n) << n << 1 << true;
+  }
+}
+
+void PlayerRender::hardTrimLimit() {
+  QFETCH(int, n);
+  QFETCH(int, beyond);
+  QFETCH(bool, trimmed);
+  PlayerDriver d;
+  d.player.baseTarget = 0.15;
+  d.startPlaying(n);
+  const int64_t m = d.target();
+  Clock::advance(4.0);
+  d.feedRamp(n);
+  d.render(n);  // the grace period ends
+  Clock::advance(0.5);
+  const int64_t buffered = 3 * m + 4 * n + beyond;
+  d.feedRamp(int(buffered - d.avail()));
+  d.render(n);
+  QCOMPARE(d.avail(), trimmed ? m : buffered - n);
+  QCOMPARE(bool(d.player.overSince), !trimmed);
 }
 
 void PlayerRender::periodicCheck_data() {

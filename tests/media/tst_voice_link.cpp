@@ -180,9 +180,11 @@ void VoiceLinkTest::reopensOneSecondAfterAFailure() {
   VoiceLink link;
   link.connect(voiceUrl());
   QTRY_VERIFY(link.up.get());
+  QElapsedTimer sinceFailure;
   // Unconfirmed messages lost with their connection do not stay counted.
   {
     NetHold hold;
+    sinceFailure.start();  // the link learns of the failure only after the hold
     QVERIFY(link.send("lost-1"));
     QVERIFY(link.send("lost-2"));
     link.drain();
@@ -196,6 +198,10 @@ void VoiceLinkTest::reopensOneSecondAfterAFailure() {
   }
   QTRY_VERIFY(!link.up.get());
   QTRY_COMPARE_WITH_TIMEOUT(voiceCount(), 2, 5000);
+  // A second after the failure: not at once, and long before a listener would
+  // notice their voice gone for good (3 s is the bound for a loaded machine).
+  const qint64 reopenedAfter = sinceFailure.elapsed();
+  QVERIFY2(reopenedAfter >= 800 && reopenedAfter < 3000, qPrintable(QString("%1 ms").arg(reopenedAfter)));
   QTRY_VERIFY(link.up.get());
   QTRY_COMPARE(link.waiting.get(), 0);
   QVERIFY(link.send("again"));

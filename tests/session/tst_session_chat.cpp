@@ -40,12 +40,15 @@ private slots:
   void unreadFollowsOpenChat();
   void typingLine_data();
   void typingLine();
+  void aLineEndsItsSendersTyping_data();
+  void aLineEndsItsSendersTyping();
   void reactions_data();
   void reactions();
   void listenerCount_data();
   void listenerCount();
   void mySaidKeepsTheLast200();
   void delayedStepsRunOnTheirOwn();
+  void aFallShowsOnlyOnceItHeld();
   void sentToTheStudio();
   void leavingEmpties();
 };
@@ -74,6 +77,17 @@ void SessionChatTest::chatIn_data() {
       << QStringList{} << QStringList{R"({"type":"chat","text":"new","name":"Bo"})",
                                       R"({"type":"chat","past":true,"text":"old","name":"Bo"})"}
       << QStringList{"Bo|new|theirs"} << 1;
+  QTest::newRow("a replay into an empty chat shows every line in order")
+      << QStringList{} << QStringList{R"({"type":"chat","past":true,"text":"one","name":"Bo"})",
+                                      R"({"type":"chat","past":true,"text":"two","from":"studio"})",
+                                      R"({"type":"chat","past":true,"text":"three","name":"Cy"})"}
+      << QStringList{"Bo|one|theirs", "Studio|two|theirs", "Cy|three|theirs"} << 3;
+  QTest::newRow("a replay after live lines is ignored whole")
+      << QStringList{} << QStringList{R"({"type":"chat","past":true,"text":"one","name":"Bo"})",
+                                      R"({"type":"chat","text":"now","name":"Bo"})",
+                                      R"({"type":"chat","past":true,"text":"one","name":"Bo"})",
+                                      R"({"type":"chat","past":true,"text":"two","name":"Bo"})"}
+      << QStringList{"Bo|one|theirs", "Bo|now|theirs"} << 2;
   QTest::newRow("two echoes swallowed, a third equal line shown")
       << QStringList{"hey", "hey"}
       << QStringList{R"({"type":"chat","text":"hey","name":"Me"})", R"({"type":"chat","text":"hey","name":"Me"})",
@@ -91,6 +105,13 @@ void SessionChatTest::chatIn_data() {
   QTest::newRow("posted file") << QStringList{}
                                << QStringList{R"({"type":"chat","from":"studio","text":"mix.wav","file":{"id":"a7","size":1024}})"}
                                << QStringList{"Studio|mix.wav|theirs|file=" + kBase + "file/a7/mix.wav|size=1024"} << 1;
+  QTest::newRow("reordering characters leave names and file names")
+      << QStringList{}
+      << QStringList{QString::fromUtf8(R"({"type":"chat","text":"hi \u202E","name":"\u202Enmi\u2066d\u2069a"})"),
+                     QString::fromUtf8(R"({"type":"chat","from":"studio","text":"\u202Etxt.exe","file":{"id":"a"}})")}
+      << QStringList{QString::fromUtf8("nmida|hi \u202E|theirs"),
+                     "Studio|txt.exe|theirs|file=" + kBase + "file/a/%E2%80%AEtxt.exe|size=0"}
+      << 2;
   QTest::newRow("file size of a wrong type") << QStringList{}
       << QStringList{R"({"type":"chat","from":"studio","text":"x","file":{"id":2,"size":"big"}})"}
       << QStringList{"Studio|x|theirs|file=" + kBase + "file/2/x|size=0"} << 1;
@@ -221,6 +242,42 @@ void SessionChatTest::typingLine() {
   QCOMPARE(s->typingNames().keys(), kept);
 }
 
+// Whoever sends a line has stopped typing: the typing line drops them at once,
+// not only at the prune, and keeps everyone else.
+void SessionChatTest::aLineEndsItsSendersTyping_data() {
+  QTest::addColumn<QStringList>("typing");  // typing notices, in order
+  QTest::addColumn<QString>("chat");
+  QTest::addColumn<QString>("line");
+  QTest::newRow("Ann types, then says something")
+      << QStringList{R"({"type":"typing","name":"Ann"})"} << R"({"type":"chat","text":"hi","name":"Ann"})" << "";
+  QTest::newRow("Ann and Ben type, Ann says something")
+      << QStringList{R"({"type":"typing","name":"Ann"})", R"({"type":"typing","name":"Ben"})"}
+      << R"({"type":"chat","text":"hi","name":"Ann"})" << "Ben is typing";
+  QTest::newRow("the studio types, then says something")
+      << QStringList{R"({"type":"typing","from":"studio"})"} << R"({"type":"chat","from":"studio","text":"hi"})" << "";
+  QTest::newRow("a nameless listener types, then says something")
+      << QStringList{R"({"type":"typing"})"} << R"({"type":"chat","text":"hi"})" << "";
+  QTest::newRow("someone else's line keeps Ann")
+      << QStringList{R"({"type":"typing","name":"Ann"})"} << R"({"type":"chat","text":"hi","name":"Ben"})"
+      << "Ann is typing";
+}
+
+void SessionChatTest::aLineEndsItsSendersTyping() {
+  QFETCH(QStringList, typing);
+  QFETCH(QString, chat);
+  QFETCH(QString, line);
+  Clock::useVirtual(1000);
+  SessionFixture f;
+  const auto s = f.make();
+  s->setName("Me");
+  for (const QString& t : typing) s->handle(t);
+  QVERIFY(!s->typingLine().isEmpty());
+  Clock::advance(1);
+  s->handle(chat);
+  QCOMPARE(s->typingLine(), line);
+  QCOMPARE(s->messages().size(), 1);
+}
+
 void SessionChatTest::reactions_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("line");
@@ -314,6 +371,26 @@ void SessionChatTest::delayedStepsRunOnTheirOwn() {
   QTRY_COMPARE_WITH_TIMEOUT(s->floats().size(), 0, 15000);
   QTRY_VERIFY_WITH_TIMEOUT(s->typingNames().isEmpty(), 15000);
   QTRY_COMPARE_WITH_TIMEOUT(s->listeners(), 2, 15000);
+}
+
+// A fall of the count shows only once it held for 6 s: a fall to 3 followed a
+// second later by 4 never shows 3 on the way, and the 4 comes no sooner than
+// (about) 6 s after it arrived.
+void SessionChatTest::aFallShowsOnlyOnceItHeld() {
+  SessionFixture f;
+  const auto s = f.make();
+  QList<int> shownCounts;
+  QObject::connect(s.get(), &Session::listenersChanged, [&] { shownCounts << s->listeners(); });
+  s->handle(R"({"type":"people","count":5})");
+  s->handle(R"({"type":"people","count":3})");
+  QTest::qWait(1000);
+  QCOMPARE(s->listeners(), 5);
+  QElapsedTimer sinceFour;
+  sinceFour.start();
+  s->handle(R"({"type":"people","count":4})");
+  QTRY_COMPARE_WITH_TIMEOUT(s->listeners(), 4, 15000);
+  QVERIFY2(sinceFour.elapsed() >= 5000, qPrintable(QString("%1 ms").arg(sinceFour.elapsed())));
+  QCOMPARE(shownCounts, (QList<int>{5, 4}));
 }
 
 // The listener's lines, typing notices and reactions reach the studio; the rate

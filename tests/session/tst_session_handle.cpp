@@ -7,6 +7,7 @@
 #include "PeerPicture.h"
 #include "platform/Clock.h"
 
+#include <QBuffer>
 #include <QtTest>
 
 class SessionHandleTest : public QObject {
@@ -23,6 +24,7 @@ private slots:
   void abGuard();
   void peerPictures_data();
   void peerPictures();
+  void peerPictureFlood();
 };
 
 void SessionHandleTest::admission_data() {
@@ -70,11 +72,13 @@ void SessionHandleTest::controls_data() {
   QTest::addColumn<bool>("hostMuted");
   QTest::addColumn<bool>("started");
   QTest::addColumn<bool>("videoOpen");
-  QTest::newRow("muted") << R"({"type":"muted","on":true})" << true << true << false;
-  QTest::newRow("muted without on") << R"({"type":"muted"})" << false << true << false;
-  QTest::newRow("stopped") << R"({"type":"started","on":false})" << false << false << false;
-  QTest::newRow("started without on") << R"({"type":"started"})" << false << true << false;
-  QTest::newRow("view before pictures were offered") << R"({"type":"view","show":true})" << false << true << false;
+  QTest::addColumn<bool>("talking");  // the listener was talking before the message
+  QTest::newRow("muted") << R"({"type":"muted","on":true})" << true << true << false << false;
+  QTest::newRow("muted without on") << R"({"type":"muted"})" << false << true << false << true;
+  QTest::newRow("stopped") << R"({"type":"started","on":false})" << false << false << false << false;
+  QTest::newRow("started without on") << R"({"type":"started"})" << false << true << false << true;
+  QTest::newRow("view before pictures were offered") << R"({"type":"view","show":true})" << false << true << false
+                                                     << true;
 }
 
 void SessionHandleTest::controls() {
@@ -82,14 +86,16 @@ void SessionHandleTest::controls() {
   QFETCH(bool, hostMuted);
   QFETCH(bool, started);
   QFETCH(bool, videoOpen);
+  QFETCH(bool, talking);
   SessionFixture f;
   const auto s = f.make();
   if (text.contains("started")) s->setStarted(!started);  // so the message has to change it
+  s->setTalking(true);  // as if talking: muting or stopping turns it off
   s->handle(text);
   QCOMPARE(s->hostMuted(), hostMuted);
   QCOMPARE(s->started(), started);
   QCOMPARE(s->videoOpen(), videoOpen);
-  QVERIFY(!s->talking());
+  QCOMPARE(s->talking(), talking);
 }
 
 void SessionHandleTest::abGuard_data() {
@@ -121,6 +127,31 @@ void SessionHandleTest::abGuard() {
   QCOMPARE(s->quietUntil, Clock::now() + 3);  // dropouts right after a switch don't count
 }
 
+namespace {
+QByteArray png(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(Qt::green);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+// Pictures are decoded off the main thread: a frame sent after the ones under test
+// comes out after them, so once it shows they have all been handled.
+constexpr quint32 kMarker = 4000000;
+
+void offer(Session& s, const QByteArray& frame) {
+  s.peerPicture(frame, [] { return true; });
+}
+
+void settle(Session& s) {
+  offer(s, PeerPicture::frame(kMarker, "Marker", PeerPicture::testJpeg(Qt::black, 8, 8)));
+  QTRY_VERIFY(s.peers().contains(kMarker));
+}
+}  // namespace
+
 void SessionHandleTest::peerPictures_data() {
   QTest::addColumn<QByteArray>("frame");
   QTest::addColumn<QString>("shown");  // "id:name" of the peers afterwards
@@ -132,6 +163,17 @@ void SessionHandleTest::peerPictures_data() {
   QTest::newRow("no picture removes") << PeerPicture::frame(7, "Al", {}) << "";
   QTest::newRow("not a picture") << PeerPicture::frame(9, "Bo", "garbage") << "7:Al";
   QTest::newRow("shorter than its name") << PeerPicture::frame(9, "Bo", {}).left(10) << "7:Al";
+  QTest::newRow("PNG") << PeerPicture::frame(9, "Bo", png(40, 30)) << "7:Al 9:Bo";
+  QTest::newRow("1920 x 1920") << PeerPicture::frame(9, "Bo", PeerPicture::testJpeg(Qt::red, 1920, 1920))
+                               << "7:Al 9:Bo";
+  QTest::newRow("wider than 1920") << PeerPicture::frame(9, "Bo", PeerPicture::testJpeg(Qt::red, 1921, 16))
+                                   << "7:Al";
+  QTest::newRow("taller than 1920, PNG") << PeerPicture::frame(9, "Bo", png(16, 1921)) << "7:Al";
+  const QByteArray padding(1024 * 1024 - jpeg.size(), '\0');  // after the picture's end
+  QTest::newRow("1 MiB") << PeerPicture::frame(9, "Bo", jpeg + padding) << "7:Al 9:Bo";
+  QTest::newRow("over 1 MiB") << PeerPicture::frame(9, "Bo", jpeg + padding + '\0') << "7:Al";
+  QTest::newRow("another image format") << PeerPicture::frame(9, "Bo", QByteArray("BM") + QByteArray(60, '\1'))
+                                        << "7:Al";
 }
 
 void SessionHandleTest::peerPictures() {
@@ -140,14 +182,40 @@ void SessionHandleTest::peerPictures() {
   SessionFixture f;
   const auto s = f.make();
   s->myId = 3;
-  s->peerPicture(PeerPicture::frame(7, "Al", PeerPicture::testJpeg(Qt::blue)));
-  s->peerPicture(frame);
+  offer(*s, PeerPicture::frame(7, "Al", PeerPicture::testJpeg(Qt::blue)));
+  offer(*s, frame);
+  settle(*s);
   QStringList peers;
   for (const Session::Peer& p : s->peers()) {
+    if (p.id == kMarker) continue;
     QVERIFY(!p.image.isNull());
     peers << QString("%1:%2").arg(p.id).arg(p.name);
   }
   QCOMPARE(peers.join(' '), shown);
+}
+
+// A flood of pictures: the newest picture of each id shows, at most 64 peers stay
+// and the least recently updated go first; a frame of a replaced socket is dropped.
+void SessionHandleTest::peerPictureFlood() {
+  SessionFixture f;
+  const auto s = f.make();
+  s->myId = 3;
+  const QByteArray blue = PeerPicture::testJpeg(Qt::blue, 8, 8);
+  const QByteArray red = PeerPicture::testJpeg(Qt::red, 8, 8);
+  for (quint32 id = 1; id <= 200; ++id) offer(*s, PeerPicture::frame(id, "Old", blue));
+  QTRY_VERIFY(s->peers().contains(200));
+  s->peerPicture(PeerPicture::frame(500, "Stale", blue), [] { return false; });
+  offer(*s, PeerPicture::frame(150, "New", red));  // now the most recently updated
+  for (quint32 id = 300; id < 363; ++id) offer(*s, PeerPicture::frame(id, "Later", blue));
+  offer(*s, PeerPicture::frame(362, "Last", red));
+  QTRY_COMPARE(s->peers().value(362).name, QString("Last"));
+  QCOMPARE(s->peers().size(), Session::kMaxPeers);
+  QList<quint32> expected{150};
+  for (quint32 id = 300; id < 363; ++id) expected << id;
+  QCOMPARE(s->peers().keys(), expected);
+  const QImage shown = s->peers().value(150).image;
+  QCOMPARE(QColor(shown.pixel(4, 4)).red() > 200, true);
+  QCOMPARE(s->peersModel()->rowCount(), Session::kMaxPeers);
 }
 
 QTEST_GUILESS_MAIN(SessionHandleTest)

@@ -56,6 +56,8 @@ private slots:
   void relookupEnds_data();
   void relookupEnds();
   void relookupFollowsNewSession();
+  void relookupOnlyForTheReconnectItAskedFor_data();
+  void relookupOnlyForTheReconnectItAskedFor();
 };
 
 void StatusLookupTest::answers_data() {
@@ -255,6 +257,55 @@ void StatusLookupTest::relookupFollowsNewSession() {
   QTRY_COMPARE(f.studio.connections().size(), 2);
   QCOMPARE(f.studio.latest()->path(), QString("/s/MOVEDSESSION/ws3"));
   QCOMPARE(s->state().kind, Session::State::connecting);
+}
+
+void StatusLookupTest::relookupOnlyForTheReconnectItAskedFor_data() {
+  QTest::addColumn<bool>("moved");    // the answer names a new session, else "not live"
+  QTest::addColumn<QString>("since");  // what happened while the answer was on its way
+  for (bool moved : {false, true}) {
+    const char* answer = moved ? "new session" : "not live";
+    QTest::addRow("%s, nothing since: acts", answer) << moved << "";
+    QTest::addRow("%s, live again since: ignored", answer) << moved << "live";
+    QTest::addRow("%s, another base since: ignored", answer) << moved << "base";
+  }
+}
+
+// The answer to a re-lookup acts only while the session still reconnects to the
+// base it asked about: back live, or moved on to another session, it changes
+// nothing.
+void StatusLookupTest::relookupOnlyForTheReconnectItAskedFor() {
+  QFETCH(bool, moved);
+  QFETCH(QString, since);
+  TestStudio::Options o = silentStudio();
+  o.name = "owl";
+  StudioFixture f(o);
+  const auto s = f.make();
+  reconnectByName(f, *s, true);
+  if (QTest::currentTestFailed()) return;
+  QTRY_COMPARE(f.studio.connections().size(), 1);
+  const QString movedLink = f.studio.sessionLink().replace(o.code, "MOVEDSESSION");
+  f.studio.status().set("owl", moved ? Answer::live : Answer::notLive, moved ? movedLink : QString());
+  const QString otherBase = f.studio.sessionLink().replace(o.code, "OTHERSESSION") + "/";
+
+  s->lookupStatus();  // the answer comes over HTTP, after these changes
+  if (since == "live") s->setState({Session::State::live});
+  if (since == "base") s->base = QUrl(otherBase);
+  QTRY_COMPARE(f.studio.status().asked().size(), 2);
+  QTest::qWait(300);  // the answer reaches the main thread
+
+  const bool acts = since.isEmpty();
+  if (acts && !moved) {
+    QCOMPARE(s->state().sentence, QString("The stream has ended."));
+    return;
+  }
+  if (acts) {
+    QTRY_COMPARE(f.studio.connections().size(), 2);
+    QCOMPARE(s->base->toString(), movedLink + "/");
+    return;
+  }
+  QCOMPARE(s->state().kind, since == "live" ? Session::State::live : Session::State::connecting);
+  QCOMPARE(s->base->toString(), since == "base" ? otherBase : f.studio.sessionLink() + "/");
+  QCOMPARE(f.studio.connections().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(StatusLookupTest)

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -58,9 +59,9 @@ QJsonObject PictureStream::state(int channel, int state) {
   return {{"type", "screen"}, {"ch", channel}, {"state", state}};
 }
 
-PictureStream::PictureStream(StudioConnection* to) : QObject(to), to_(to) {
+PictureStream::PictureStream(StudioConnection* to, int perSecond) : QObject(to), to_(to) {
   connect(&timer_, &QTimer::timeout, this, &PictureStream::frame);
-  timer_.start(kFrameMs);
+  timer_.start(1000 / std::max(perSecond, 1));
   frame();
 }
 

@@ -22,7 +22,6 @@ public:
   static constexpr quint8 kMayCreate = 0x1;  // flag: the message may (re)create the canvas
   static constexpr int kScreenW = 640, kScreenH = 360;
   static constexpr int kCameraW = 320, kCameraH = 240;
-  static constexpr int kFrameMs = 250;  // 4 pictures a second: enough to see it move
   static constexpr int kBox = 80;       // the moving square's side, and the tile size
 
   // flags, channel, canvas width and height, tile count, then each tile: x, y,
@@ -31,7 +30,7 @@ public:
   // {"type":"screen","ch":channel,"state":state}
   static QJsonObject state(int channel, int state);
 
-  explicit PictureStream(StudioConnection* to);
+  PictureStream(StudioConnection* to, int perSecond);
 
 private:
   void frame();

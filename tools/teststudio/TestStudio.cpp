@@ -66,7 +66,7 @@ void TestStudio::opened(QWebSocket* socket, const QHostAddress& local) {
   });
   emit connectionOpened(c);
   if (c->kind() == StudioConnection::Kind::session) admit(c);
-  if (c->kind() == StudioConnection::Kind::pictures && options_.pictures) new PictureStream(c);
+  if (c->kind() == StudioConnection::Kind::pictures && options_.pictures) new PictureStream(c, options_.picturesPerSecond);
   if (c->kind() == StudioConnection::Kind::upload) {
     auto* up = new UploadReceiver(c, options_.uploadRefusal);
     connect(up, &UploadReceiver::finished, this, [this](const UploadReceiver::File& f) { files_ << f; });

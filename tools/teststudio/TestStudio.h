@@ -43,6 +43,7 @@ public:
     double pingInterval = 0;                   // seconds between the studio's "ping"s; 0: none
     QString uploadRefusal;                     // non-empty: every upload is refused with this "error"
     bool pictures = true;                      // stream test pictures on every pictures socket
+    int picturesPerSecond = 4;                 // enough to see them move
     bool relay = true;                         // pass listeners' "chat", "typing", "react" to the others
     bool people = false;                       // announce the listener count as listeners come and go
   };

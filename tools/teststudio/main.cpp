@@ -9,6 +9,8 @@
 #include <QTextStream>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace {
 
 std::optional<TestStudio::Admission> admissionNamed(const QString& name) {
@@ -53,7 +55,8 @@ int main(int argc, char** argv) {
   const QCommandLineOption format("format", "Audio format until the listener chooses: f32, s24, s16 or aac.",
                                   "format", "s24");
   const QCommandLineOption ping("ping", "Seconds between the studio's pings (0: none).", "seconds", "2");
-  p.addOptions({port, name, code, second, admission, password, meeting, salt, hello, sound, format, ping});
+  const QCommandLineOption pictures("pictures", "Test pictures a second on every pictures socket.", "count", "4");
+  p.addOptions({port, name, code, second, admission, password, meeting, salt, hello, sound, format, ping, pictures});
   p.process(app);
 
   TestStudio::Options o;
@@ -102,6 +105,7 @@ int main(int argc, char** argv) {
   }
   o.format = p.value(format);
   o.pingInterval = p.value(ping).toDouble();
+  o.picturesPerSecond = std::clamp(p.value(pictures).toInt(), 1, 60);
   o.people = true;  // a person trying the app sees the listener count
 
   TestStudio studio(o);

@@ -1,0 +1,208 @@
+// The listening screen and the join screen at every size their layouts tell apart,
+// with the chat open and closed and pictures on and off: every shown control lies
+// inside the window and its column, none over another at rest or scrolled to the
+// end, no text is cut, and a view that can scroll shows its scroll bar. Run once per
+// form.
+#include "LayoutFit.h"
+
+#include "join/ViewSessions.h"
+#include "listen/ChatLines.h"
+#include "listen/PictureDriver.h"
+
+#include "platform/Form.h"
+
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Corvintale_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Corvintale_JoinPlugin)
+Q_IMPORT_QML_PLUGIN(Corvintale_ListenPlugin)
+
+namespace {
+
+// The sizes the layouts tell apart in each form: the desktop from its smallest
+// window through the chat panel's and the main column's bends; the phone form on
+// both sides of the wide, landscape and portrait bounds, phones and tablets.
+QList<QSize> sizes() {
+  if (isMac()) return {{1000, 680}, {1040, 680}, {1308, 800}, {1360, 850}, {1440, 900}, {1920, 1080}};
+  return {{320, 568}, {375, 667}, {390, 844}, {500, 500}, {650, 1000}, {699, 500}, {700, 499}, {700, 500},
+          {800, 420}, {844, 390}, {820, 1180}, {1000, 680}, {1180, 820}};
+}
+
+QString tag(const QSize& s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }
+
+// A live session as a listener sees it mid-session, with the A/B comparison, the
+// camera allowed and talk-back on.
+void makeLive(PictureDriver& d) {
+  Session& s = *d.real();
+  s.setStudio(QStringLiteral("Studio A"));
+  s.setListeners(3);
+  d.live();
+  s.setEverLive(true);
+  s.setGotAudio(true);
+  s.setAbOn(true);
+  s.setAbClient(true);
+  s.setAbAName(QStringLiteral("Mix 4"));
+  s.setAacOK(true);
+  s.setAutoPick(QStringLiteral("Medium"));
+  s.setCamAllowed(true);
+  s.setTalkOK(true);
+  s.setName(QStringLiteral("Me"));
+}
+
+// The studio's screen and camera, the own camera and two other listeners.
+void showPictures(PictureDriver& d) {
+  Session& s = *d.real();
+  s.setScreenOK(true);
+  s.setVideoOpen(true);
+  d.screen(1280, 720);
+  d.camera(640, 480);
+  d.ownCamera(true, 240, 320);
+  d.peer(4, QStringLiteral("Ann"));
+  d.peer(9, QStringLiteral("Bo"));
+}
+
+// The chat's sample lines and a small file the studio posted.
+QList<Session::Msg> chatLines(const QString& fileName) {
+  QList<Session::Msg> lines = sampleChat(QUrl(QStringLiteral("http://127.0.0.1:9/s/X/")));
+  Session::Msg posted;
+  posted.who = QStringLiteral("Studio");
+  posted.text = fileName;
+  posted.file = QUrl(QStringLiteral("http://127.0.0.1:9/s/X/file/2/") + fileName);
+  posted.size = 39;
+  lines << posted;
+  return lines;
+}
+
+std::unique_ptr<QQuickView> show(const QString& url, QObject* session, const QSize& size) {
+  auto view = std::make_unique<QQuickView>();
+  view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+  view->setResizeMode(QQuickView::SizeRootObjectToView);
+  view->setInitialProperties({{QStringLiteral("session"), QVariant::fromValue(session)}});
+  view->setSource(QUrl(url));
+  view->resize(size);
+  view->show();
+  if (!QTest::qWaitForWindowExposed(view.get())) return {};
+  return view;
+}
+
+// Checks the window at rest and scrolled to the end; the faults of both, once each.
+QStringList faultsOf(QQuickView& view, const QStringList& covers = {}) {
+  QTest::qWait(400);  // layouts settle, loaders finish, the phone's chat sheet has risen
+  LayoutFit fit(&view, QStringList{QStringLiteral("mainStack")}, covers);
+  QStringList faults = fit.faults();
+  fit.scrollAllToEnd();
+  QTest::qWait(50);
+  for (const QString& f : fit.faults())
+    if (!faults.contains(f)) faults << QStringLiteral("scrolled to the end: ") + f;
+  return faults;
+}
+
+}  // namespace
+
+class LayoutFitTest : public QObject {
+  Q_OBJECT
+private slots:
+  void listening_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("chat");
+    QTest::addColumn<bool>("pictures");
+    for (const QSize& size : sizes())
+      for (const bool chat : {false, true})
+        for (const bool pictures : {false, true})
+          QTest::newRow(qPrintable(tag(size) + (chat ? "-chat" : "") + (pictures ? "-pictures" : "")))
+              << size << chat << pictures;
+  }
+  void listening() {
+    QFETCH(QSize, size);
+    QFETCH(bool, chat);
+    QFETCH(bool, pictures);
+    PictureDriver driver;
+    makeLive(driver);
+    Session& s = *driver.real();
+    if (pictures) showPictures(driver);
+    if (chat) {
+      s.setMessages(chatLines(QStringLiteral("notes.txt")));
+      s.setChatOpen(true);
+    }
+    auto view = show(QStringLiteral("qrc:/qt/qml/Corvintale/Listen/ListenView.qml"), &s, size);
+    QVERIFY(view);
+    // The phone's chat sheet covers the screen under it by design.
+    const QStringList faults = faultsOf(*view, {QStringLiteral("chatSheetPanel")});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+  }
+
+  // A file name too long for its card keeps its start and its extension.
+  void longFileName() {
+    PictureDriver driver;
+    makeLive(driver);
+    Session& s = *driver.real();
+    showPictures(driver);
+    s.setMessages(chatLines(QStringLiteral("very long name of the session notes.txt")));
+    s.setChatOpen(true);
+    auto view = show(QStringLiteral("qrc:/qt/qml/Corvintale/Listen/ListenView.qml"), &s, sizes().first());
+    QVERIFY(view);
+    QTest::qWait(120);
+    QQuickItem* name = nullptr;
+    for (auto* n : view->rootObject()->findChildren<QQuickItem*>(QStringLiteral("fileName")))
+      if (n->property("name").toString().startsWith(QLatin1String("very"))) name = n;
+    QVERIFY(name);
+    const QString shown = name->property("text").toString();
+    QVERIFY2(shown.startsWith(QLatin1String("very")) && shown.endsWith(QLatin1String(".txt")) &&
+                 shown.contains(QChar(0x2026)),
+             qPrintable(shown));
+    const QStringList faults = faultsOf(*view);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+  }
+
+  // A phone on its side (and a short desktop window): the camera strip gives way
+  // and the main picture keeps the larger share of the pictures' height.
+  void landscapePicture() {
+    PictureDriver driver;
+    makeLive(driver);
+    showPictures(driver);
+    auto view = show(QStringLiteral("qrc:/qt/qml/Corvintale/Listen/ListenView.qml"), driver.real(), QSize(800, 420));
+    QVERIFY(view);
+    auto* place = view->rootObject()->findChild<QQuickItem*>(QStringLiteral("picturesPlace"));
+    QVERIFY(place);
+    auto* main = place->findChild<QQuickItem*>(QStringLiteral("mainRow"));
+    QVERIFY(main);
+    QTRY_VERIFY2(main->height() >= 0.5 * place->height(),
+                 qPrintable(QStringLiteral("%1 of %2").arg(main->height()).arg(place->height())));
+  }
+
+  void join_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("error");
+    for (const QSize& size : sizes())
+      for (const bool error : {false, true})
+        QTest::newRow(qPrintable(tag(size) + (error ? "-error" : ""))) << size << error;
+  }
+  void join() {
+    QFETCH(QSize, size);
+    QFETCH(bool, error);
+    ViewSessions sessions;
+    QObject* session = sessions.make({{"name", "Ana"}, {"lastLink", "night owl"}});
+    auto* s = qobject_cast<Session*>(session);
+    auto view = show(QStringLiteral("qrc:/qt/qml/Corvintale/Join/JoinView.qml"), session, size);
+    QVERIFY(view);
+    if (error) {
+      s->join(QStringLiteral("night owl"), false);
+      QTRY_COMPARE(s->state().kind, SessionState::error);
+      // The warning and the button that retries come into view.
+      auto* row = view->rootObject()->findChild<QQuickItem*>(QStringLiteral("errorRow"));
+      auto* button = view->rootObject()->findChild<QQuickItem*>(QStringLiteral("joinButton"));
+      const QRectF window(QPointF(), view->size());
+      for (QQuickItem* i : {row, button})
+        QTRY_VERIFY2(window.contains(i->mapRectToScene(QRectF(0, 0, i->width(), i->height()))),
+                     qPrintable(i->objectName()));
+    }
+    const QStringList faults = faultsOf(*view);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+  }
+};
+
+QTEST_MAIN(LayoutFitTest)
+#include "tst_layout_fit.moc"
