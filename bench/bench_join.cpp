@@ -7,6 +7,7 @@
 // Needs a display and a sound server (scripts/test's services, or xvfb-run).
 // CORV_BENCH_TRACE=1 prints each stall over 40 ms with its time from the join.
 #include "app/CorvintaleApp.h"
+#include "app/GraphicsChoice.h"
 #include "platform/SecretStore.h"
 #include "platform/Settings.h"
 #include "session/Endpoints.h"
@@ -179,8 +180,11 @@ int table(const QString& self) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (QByteArray(argv[i]) == "--probe") return probe(argc, argv, QString::fromLocal8Bit(argv[i + 1]));
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (QByteArray(argv[i]) != "--probe") continue;
+    chooseGraphics(argc, argv);  // the renderer the app would choose here
+    return probe(argc, argv, QString::fromLocal8Bit(argv[i + 1]));
+  }
   QCoreApplication app(argc, argv);
   return table(QCoreApplication::applicationFilePath());
 }
