@@ -5,6 +5,7 @@
 //   bench_join            the table, one fresh process and private bus per case
 //   bench_join --probe L  one join of session link L on this process's bus
 // Needs a display and a sound server (scripts/test's services, or xvfb-run).
+// CORV_BENCH_TRACE=1 prints each stall over 40 ms with its time from the join.
 #include "app/CorvintaleApp.h"
 #include "app/GraphicsChoice.h"
 #include "platform/SecretStore.h"

@@ -7,6 +7,9 @@ import Corvintale.App
 // The window's content: the join screen while the session is idle, finding or
 // failed, the listening screen while it is offline, connecting or live. A change of
 // state is the only way between the two; each screen starts afresh when shown.
+//
+// The listening screen is built a piece at a time between frames, so joining never
+// stops the window for the whole of it: the join screen stays until it is ready.
 Item {
     id: root
     required property QtObject session
@@ -14,23 +17,25 @@ Item {
     readonly property bool listening: session.state === Session.Offline
                                       || session.state === Session.Connecting
                                       || session.state === Session.Live
-    readonly property Item screen: loader.item
+    readonly property bool listenReady: root.listening && listenLoader.status === Loader.Ready
+    readonly property Item screen: root.listenReady ? listenLoader.item : joinLoader.item
 
     Loader {
-        id: loader
+        id: joinLoader
         anchors.fill: parent
-        sourceComponent: root.listening ? listenScreen : joinScreen
-    }
-    Component {
-        id: joinScreen
-        JoinView {
+        active: !root.listenReady
+        sourceComponent: JoinView {
             objectName: "joinView"
             session: root.session
         }
     }
-    Component {
-        id: listenScreen
-        ListenView {
+    Loader {
+        id: listenLoader
+        anchors.fill: parent
+        active: root.listening
+        asynchronous: true
+        visible: root.listenReady
+        sourceComponent: ListenView {
             objectName: "listenView"
             session: root.session
         }

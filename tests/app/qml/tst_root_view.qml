@@ -42,7 +42,7 @@ Item {
             const root = makeRoot()
             compare(root.screen.objectName, "joinView") // a new session is idle
             sessions.setState(root.session, data.state, "The stream has ended.")
-            compare(root.screen.objectName, data.screen)
+            tryVerify(() => root.screen.objectName === data.screen) // the listening screen is built between frames
             compare(root.screen.session, root.session)
             compare(root.screen.width, top.width)
             compare(root.screen.height, top.height)
@@ -60,7 +60,8 @@ Item {
             compare(root.screen.scanning, true)
 
             sessions.setState(root.session, Session.Connecting)
-            compare(root.screen.objectName, "listenView")
+            compare(root.screen, first) // until the listening screen is ready
+            tryVerify(() => root.screen.objectName === "listenView")
             const listening = root.screen
             sessions.setState(root.session, Session.Live)
             compare(root.screen, listening)
@@ -79,7 +80,7 @@ Item {
             const root = makeRoot()
             root.session.join(sessions.sessionLink(), false)
             compare(root.session.state, Session.Connecting)
-            compare(root.screen.objectName, "listenView")
+            tryVerify(() => root.screen.objectName === "listenView")
         }
     }
 }
