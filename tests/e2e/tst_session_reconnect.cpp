@@ -5,6 +5,7 @@
 #include "SessionStudio.h"
 
 #include "platform/Clock.h"
+#include "platform/WebSocketTask.h"
 
 #include <QElapsedTimer>
 
@@ -22,7 +23,8 @@ TestStudio::Options admitting(TestStudio::Admission a) {
   return o;
 }
 
-// Every session socket the session makes: the host it went to and when.
+// Every session socket the session makes: the host it went to (its own
+// address: a refused attempt may have rotated the base already) and when.
 struct Attempts {
   QStringList hosts;
   QList<qint64> at;  // ms on `clock`
@@ -37,7 +39,7 @@ struct Attempts {
       const auto socket = s.ws();
       if (!socket || socket == seen) return;
       seen = socket;
-      hosts << s.base->host();
+      hosts << socket->url().host();
       at << clock.elapsed();
     });
     watch.start();
@@ -85,7 +87,9 @@ void SessionReconnect::liveDropKeepsTryingAndAlternates() {
   QCOMPARE(s.fails, 0);
 
   const QString relay = kRelay.toString(), fallback = kFallback.toString();
-  QCOMPARE(attempts.hosts, (QStringList{relay, relay, fallback, relay}));
+  QStringList seen;
+  for (int i = 0; i < attempts.hosts.size(); ++i) seen << attempts.hosts[i] + "@" + QString::number(attempts.at[i] - droppedAt);
+  QVERIFY2(attempts.hosts == (QStringList{relay, relay, fallback, relay}), qPrintable(seen.join(' ')));
   QVERIFY2(attempts.at[1] - droppedAt >= kNotBeforeMs, qPrintable(QString::number(attempts.at[1] - droppedAt)));
   for (int i = 2; i < attempts.at.size(); ++i)
     QVERIFY2(attempts.at[i] - attempts.at[i - 1] >= kNotBeforeMs,
