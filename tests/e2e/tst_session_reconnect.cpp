@@ -79,8 +79,8 @@ void SessionReconnect::liveDropKeepsTryingAndAlternates() {
   f.studio.setRefusing(kFallback, true);
   const qint64 droppedAt = attempts.clock.elapsed();
   f.studio.dropAll();
-  QTRY_VERIFY_WITH_TIMEOUT(s.fails >= 3, 4 * kReconnectWaitMs);
-  QCOMPARE(s.state().kind, Session::State::connecting);
+  QTRY_VERIFY_WITH_TIMEOUT(s.fails >= 3 || s.state().kind == Session::State::error, 4 * kReconnectWaitMs);
+  QCOMPARE(s.state().kind, Session::State::connecting);  // not given up as a first join would
   f.studio.setRefusing(kRelay, false);  // the next attempt goes back to the relay host
   QTRY_COMPARE_WITH_TIMEOUT(s.state().kind, Session::State::live, 2 * kReconnectWaitMs);
   QCOMPARE(f.studio.latest()->localAddress(), kRelay);

@@ -28,6 +28,13 @@ struct Output {
     std::lock_guard g(m);
     return jpegs.size();
   }
+  void collectFrom(MyCamera& camera) {
+    camera.setOnJPEG([this](const QByteArray& j) {
+      std::lock_guard g(m);
+      jpegs.append(j);
+    });
+    camera.setOnPreview([this](const QImage& p) { previews.append(p); });
+  }
 };
 
 struct Rig {
@@ -281,11 +288,7 @@ void MyCameraTest::jpegLimitEdge() {
   ImageCamera* camera = source.get();
   MyCamera my(std::move(source));
   Output out;
-  my.setOnJPEG([&](const QByteArray& j) {
-    std::lock_guard g(out.m);
-    out.jpegs.append(j);
-  });
-  my.setOnPreview([&](const QImage& p) { out.previews.append(p); });
+  out.collectFrom(my);
   my.start(true, {});
   my.sync();
   for (const auto& picture : edge) {
