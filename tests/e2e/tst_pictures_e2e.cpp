@@ -194,8 +194,9 @@ private slots:
     QCOMPARE(notes.size(), 3);  // pause, cleared by the first picture, camera
   }
 
-  // A compact "missing" text drops that channel's tiles for 1.5 s; "paused" lets
-  // them through again at once; a spaced text changes the note only.
+  // A compact "missing" text drops that channel's tiles for 1.5 s, and no
+  // less; "paused" lets them through again at once; a spaced text changes the
+  // note only.
   void replayGuard() {
     Clock::useVirtual();
     TestStudio studio(quiet());
@@ -222,37 +223,16 @@ private slots:
     sendCamera(c, Qt::blue);
     QTRY_VERIFY_WITH_TIMEOUT(!video.camera().isNull(), kWait);
 
-    // The guard lasts 1.5 s.
-    studio.sendPictureState(1, 2);
-    QTRY_COMPARE_WITH_TIMEOUT(video.note(), kHiddenNote, kWait);
-    Clock::advance(StudioVideo::kReplayGuard + 0.01);
-    sendCamera(c, Qt::blue);
-    QTRY_VERIFY_WITH_TIMEOUT(!video.camera().isNull(), kWait);
-  }
-
-  // The guard holds for its whole 1.5 s: a camera tile 1.4 s after the report is
-  // still dropped (the screen's tile sent after it shows, the camera does not),
-  // one 1.51 s after it shows.
-  void replayGuardHoldsItsTime() {
-    Clock::useVirtual();
-    TestStudio studio(quiet());
-    QVERIFY(studio.start());
-    StudioVideo video;
-    StudioConnection* c = open(studio, video);
-    QVERIFY(c);
-    sendBoth(c);
-    QTRY_VERIFY_WITH_TIMEOUT(showsBoth(video), kWait);
+    // The guard lasts 1.5 s: a camera tile 1.4 s after the report is still
+    // dropped (the screen's tile sent after it shows, the camera does not).
     const double reported = Clock::now();
     studio.sendPictureState(1, 2);
     QTRY_COMPARE_WITH_TIMEOUT(video.note(), kHiddenNote, kWait);
-    QVERIFY(video.camera().isNull());
-
     Clock::set(reported + 1.4);
     sendCamera(c, Qt::blue);
-    c->sendBinary(PictureStream::message(kCreate, 0, 64, 48, {{0, 0, png(64, 48, Qt::yellow)}}));
-    QTRY_VERIFY_WITH_TIMEOUT(near(video.screen().pixel(0, 0), Qt::yellow, 0), kWait);
+    c->sendBinary(PictureStream::message(kCreate, 0, 64, 48, {{0, 0, png(64, 48, Qt::red)}}));
+    QTRY_VERIFY_WITH_TIMEOUT(near(video.screen().pixel(0, 0), Qt::red, 0), kWait);
     QVERIFY(video.camera().isNull());
-
     Clock::set(reported + 1.51);
     sendCamera(c, Qt::blue);
     QTRY_VERIFY_WITH_TIMEOUT(!video.camera().isNull(), kWait);

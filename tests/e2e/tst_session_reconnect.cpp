@@ -5,6 +5,7 @@
 #include "SessionStudio.h"
 
 #include "platform/Clock.h"
+#include "platform/WebSocketTask.h"
 
 #include <QElapsedTimer>
 
@@ -22,7 +23,8 @@ TestStudio::Options admitting(TestStudio::Admission a) {
   return o;
 }
 
-// Every session socket the session makes: the host it went to and when.
+// Every session socket the session makes: the host it went to (its own
+// address: a refused attempt may have rotated the base already) and when.
 struct Attempts {
   QStringList hosts;
   QList<qint64> at;  // ms on `clock`
@@ -37,7 +39,7 @@ struct Attempts {
       const auto socket = s.ws();
       if (!socket || socket == seen) return;
       seen = socket;
-      hosts << s.base->host();
+      hosts << socket->url().host();
       at << clock.elapsed();
     });
     watch.start();
@@ -77,15 +79,17 @@ void SessionReconnect::liveDropKeepsTryingAndAlternates() {
   f.studio.setRefusing(kFallback, true);
   const qint64 droppedAt = attempts.clock.elapsed();
   f.studio.dropAll();
-  QTRY_VERIFY_WITH_TIMEOUT(s.fails >= 3, 4 * kReconnectWaitMs);
-  QCOMPARE(s.state().kind, Session::State::connecting);
+  QTRY_VERIFY_WITH_TIMEOUT(s.fails >= 3 || s.state().kind == Session::State::error, 4 * kReconnectWaitMs);
+  QCOMPARE(s.state().kind, Session::State::connecting);  // not given up as a first join would
   f.studio.setRefusing(kRelay, false);  // the next attempt goes back to the relay host
   QTRY_COMPARE_WITH_TIMEOUT(s.state().kind, Session::State::live, 2 * kReconnectWaitMs);
   QCOMPARE(f.studio.latest()->localAddress(), kRelay);
   QCOMPARE(s.fails, 0);
 
   const QString relay = kRelay.toString(), fallback = kFallback.toString();
-  QCOMPARE(attempts.hosts, (QStringList{relay, relay, fallback, relay}));
+  QStringList seen;
+  for (int i = 0; i < attempts.hosts.size(); ++i) seen << attempts.hosts[i] + "@" + QString::number(attempts.at[i] - droppedAt);
+  QVERIFY2(attempts.hosts == (QStringList{relay, relay, fallback, relay}), qPrintable(seen.join(' ')));
   QVERIFY2(attempts.at[1] - droppedAt >= kNotBeforeMs, qPrintable(QString::number(attempts.at[1] - droppedAt)));
   for (int i = 2; i < attempts.at.size(); ++i)
     QVERIFY2(attempts.at[i] - attempts.at[i - 1] >= kNotBeforeMs,

@@ -10,7 +10,9 @@
 #include "platform/TestPatternCamera.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
+#include <optional>
 #include <random>
 
 using Facing = CameraSource::Facing;
@@ -25,6 +27,13 @@ struct Output {
   int jpegCount() {
     std::lock_guard g(m);
     return jpegs.size();
+  }
+  void collectFrom(MyCamera& camera) {
+    camera.setOnJPEG([this](const QByteArray& j) {
+      std::lock_guard g(m);
+      jpegs.append(j);
+    });
+    camera.setOnPreview([this](const QImage& p) { previews.append(p); });
   }
 };
 
@@ -115,15 +124,18 @@ private:
 };
 
 // A 320-wide picture (the camera sends it unscaled): noise in its first
-// `noisy` pixels, grey after them, so its JPEG grows almost pixel by pixel.
-QImage partlyNoisy(int noisy) {
-  QImage image(320, 400, QImage::Format_RGB32);
-  std::mt19937 random(11);
-  for (int y = 0; y < image.height(); ++y) {
-    auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x)
-      line[x] = y * image.width() + x < noisy ? 0xff000000u | (random() & 0xffffffu) : 0xff808080u;
-  }
+// `noisy` pixels, `grey` after them, so its JPEG grows almost pixel by pixel.
+QImage partlyNoisy(int noisy, int grey) {
+  static const QImage noise = [] {
+    QImage image(320, 400, QImage::Format_RGB32);
+    std::mt19937 random(11);
+    auto* pixels = reinterpret_cast<quint32*>(image.bits());
+    for (qsizetype i = 0; i < image.width() * image.height(); ++i) pixels[i] = 0xff000000u | (random() & 0xffffffu);
+    return image;
+  }();
+  QImage image(noise.size(), QImage::Format_RGB32);
+  image.fill(QColor(grey, grey, grey));
+  std::memcpy(image.bits(), noise.constBits(), size_t(std::clamp(noisy, 0, 320 * 400)) * 4);
   return image;
 }
 
@@ -251,41 +263,43 @@ void MyCameraTest::jpegQualityAsTheStudioReadsIt() {
 }
 
 // The largest JPEG that goes on is 55,999 bytes: of two pictures whose JPEGs
-// lie just either side of 56,000 bytes, only the smaller reaches the studio
-// (the larger is still previewed).
+// are 55,999 and 56,000 bytes long, only the first reaches the studio (both
+// are previewed). The pictures are found by encoding candidates at quality 55.
 void MyCameraTest::jpegLimitEdge() {
   JpegEncoder encoder;
-  const auto sizeAt = [&](int noisy) { return encoder.encode(partlyNoisy(noisy), 55).size(); };
-  int lo = 0, hi = 320 * 400;  // sizeAt(lo) < 56,000 <= sizeAt(hi)
-  QVERIFY(sizeAt(hi) >= 56000);
-  while (hi - lo > 1) {
-    const int mid = (lo + hi) / 2;
-    (sizeAt(mid) >= 56000 ? hi : lo) = mid;
+  std::optional<QImage> edge[2];  // JPEGs of 55,999 and of 56,000 bytes
+  for (int grey = 64; grey < 192 && !(edge[0] && edge[1]); grey += 4) {
+    const auto sizeAt = [&](int noisy) { return encoder.encode(partlyNoisy(noisy, grey), 55).size(); };
+    int lo = 0, hi = 320 * 400;  // sizeAt(lo) < 56,000 <= sizeAt(hi)
+    if (sizeAt(hi) < 56000) continue;
+    while (hi - lo > 1) {
+      const int mid = (lo + hi) / 2;
+      (sizeAt(mid) >= 56000 ? hi : lo) = mid;
+    }
+    for (int noisy = std::max(0, lo - 300); noisy < lo + 300; ++noisy) {
+      const qsizetype size = sizeAt(noisy);
+      if (size == 55999 || size == 56000) edge[size - 55999] = partlyNoisy(noisy, grey);
+    }
   }
-  const QByteArray below = encoder.encode(partlyNoisy(lo), 55);
-  const QByteArray above = encoder.encode(partlyNoisy(hi), 55);
-  QVERIFY2(below.size() <= 55999 && below.size() > 55900, qPrintable(QString::number(below.size())));
-  QVERIFY2(above.size() >= 56000 && above.size() < 56100, qPrintable(QString::number(above.size())));
+  QVERIFY2(edge[0] && edge[1], "no pictures with JPEGs at the edge");
+  const QByteArray largest = encoder.encode(*edge[0], 55);
 
   auto source = std::make_unique<ImageCamera>();
   ImageCamera* camera = source.get();
   MyCamera my(std::move(source));
   Output out;
-  my.setOnJPEG([&](const QByteArray& j) {
-    std::lock_guard g(out.m);
-    out.jpegs.append(j);
-  });
-  my.setOnPreview([&](const QImage& p) { out.previews.append(p); });
+  out.collectFrom(my);
   my.start(true, {});
   my.sync();
-  for (int noisy : {lo, hi}) {
-    camera->deliver(partlyNoisy(noisy));
+  for (const auto& picture : edge) {
+    camera->deliver(*picture);
     my.sync();
     Clock::advance(1);
   }
   QTRY_COMPARE(out.previews.size(), 2);
   QCOMPARE(out.jpegCount(), 1);
-  QCOMPARE(out.jpegs[0], below);
+  QCOMPARE(out.jpegs[0].size(), 55999);
+  QCOMPARE(out.jpegs[0], largest);
 }
 
 void MyCameraTest::frontMirroredBackNot() {
