@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QStringList>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -152,7 +153,18 @@ private:
     faults_ << QStringLiteral("%1 can scroll but shows no scroll bar").arg(name(flickable));
   }
 
+  // A button laid over the whole of its parent is that parent's press target (for
+  // the keyboard and screen readers): it counts as part of what it covers.
+  static QQuickItem* owner(QQuickItem* i) {
+    QQuickItem* p = i->parentItem();
+    const bool covers = p && isA(i, "QQuickAbstractButton") && std::abs(i->x()) <= kSlack &&
+                        std::abs(i->y()) <= kSlack && std::abs(i->width() - p->width()) <= kSlack &&
+                        std::abs(i->height() - p->height()) <= kSlack;
+    return covers ? p : i;
+  }
   static bool related(QQuickItem* a, QQuickItem* b) {
+    a = owner(a);
+    b = owner(b);
     for (QQuickItem* p = a; p; p = p->parentItem())
       if (p == b) return true;
     for (QQuickItem* p = b; p; p = p->parentItem())
