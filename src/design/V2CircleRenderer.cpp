@@ -63,12 +63,6 @@ QColor white(double a) { return withAlpha(Qt::white, a); }
 
 void addCircle(QPainterPath& path, QPointF c, double r) { path.addEllipse(c, r, r); }
 
-void drawCentered(QPainter& p, const QFont& font, const QString& text, QPointF at, double box)
-{
-  p.setFont(font);
-  p.drawText(QRectF(at.x() - box, at.y() - box, 2 * box, 2 * box), Qt::AlignCenter, text);
-}
-
 double normalCdf(double x) { return 0.5 * (1 + std::erf(x / std::numbers::sqrt2)); }
 
 // The glow of a stroked circle (radius r, line `width`, line opacity `lineAlpha`):
@@ -571,7 +565,7 @@ void V2CircleRenderer::paintClock(QPainter& p, const Geometry& g, const V2Circle
 {
   const QString text = formatDuration(f.songSec);
   const QPointF at(g.cx, g.cy - 41 * g.k);
-  const double box = 60 * g.k;
+  const double box = 60 * g.k; // half the glow's width
   const double glowRadius = 5 * g.k;
   if (text != clockText_ || clockGlowK_ != g.k) { // the glow changes once a second
     clockText_ = text;
@@ -579,12 +573,12 @@ void V2CircleRenderer::paintClock(QPainter& p, const Geometry& g, const V2Circle
     QPainter& mask = clockGlow_.begin(QRectF(at.x() - box, at.y() - 12 * g.k, 2 * box, 24 * g.k), glowRadius,
                                       f.deviceScale);
     mask.setPen(Qt::black);
-    drawCentered(mask, clockFont_, text, at, box);
+    clockLine_.draw(mask, clockFont_, text, at);
     clockGlow_.blur(glowRadius);
   }
   clockGlow_.draw(p, withAlpha(V2Palette::highlight(), 0.9));
   p.setPen(Qt::white);
-  drawCentered(p, clockFont_, text, at, box);
+  clockLine_.draw(p, clockFont_, text, at);
 }
 
 void V2CircleRenderer::paintMeter(QPainter& p, const Geometry& g, const V2CircleFrame& f, int channel)
@@ -608,13 +602,12 @@ void V2CircleRenderer::paintMeter(QPainter& p, const Geometry& g, const V2Circle
     p.drawRoundedRect(bar, corner, corner);
   }
 
-  const double box = 20 * k;
   p.setPen(Qt::white);
-  drawCentered(p, letterFont_, channel == 0 ? QStringLiteral("L") : QStringLiteral("R"), QPointF(x, g.cy + 22.5 * k),
-               box);
+  letters_[channel].draw(p, letterFont_, channel == 0 ? QStringLiteral("L") : QStringLiteral("R"),
+                         QPointF(x, g.cy + 22.5 * k));
   const float db = f.decibels[channel];
   p.setPen(meterAlert(db) ? V2Palette::alert() : white(0.85));
-  drawCentered(p, readoutFont_, meterReadout(db), QPointF(x, g.cy + 34 * k), box);
+  readouts_[channel].draw(p, readoutFont_, meterReadout(db), QPointF(x, g.cy + 34 * k));
 }
 
 void V2CircleRenderer::paintPill(QPainter& p, const Geometry& g, const V2CircleFrame& f)
@@ -632,5 +625,5 @@ void V2CircleRenderer::paintPill(QPainter& p, const Geometry& g, const V2CircleF
   p.setBrush(V2Palette::panel());
   p.drawRoundedRect(inset, 6 * k, 6 * k);
   p.setPen(Qt::white);
-  drawCentered(p, pillFont_, f.label, QPointF(g.cx, box.center().y()), std::min(g.w, g.h) / 2);
+  pillLine_.draw(p, pillFont_, f.label, QPointF(g.cx, box.center().y()));
 }

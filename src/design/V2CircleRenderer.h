@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/CenteredText.h"
 #include "design/GlowLayer.h"
 #include "design/PetalRaster.h"
 #include "design/V2CircleFrame.h"
@@ -96,6 +97,8 @@ private:
   bool staticMeters_ = false;
 
   QFont clockFont_, letterFont_, readoutFont_, pillFont_;
+  CenteredText clockLine_, pillLine_;
+  std::array<CenteredText, 2> letters_, readouts_;
   double fontsForK_ = -1, fontsForDpi_ = -1;
   QString clockText_;       // the clock text whose glow is in clockGlow_
   double clockGlowK_ = -1;
