@@ -593,10 +593,16 @@ void V2CircleRenderer::paintMeter(QPainter& p, const Geometry& g, const V2Circle
     const QRectF bar(x - radius, bottom - fill, kMeterWidth * k, fill);
     const double corner = std::min(fill / 2, radius);
     const double glowRadius = 5 * k;
-    QPainter& mask = meterGlow_.begin(bar, glowRadius, f.deviceScale);
-    mask.drawRoundedRect(bar, corner, corner);
-    meterGlow_.blur(glowRadius);
-    meterGlow_.draw(p, V2Palette::accent());
+    GlowLayer& glow = meterGlows_[channel];
+    // The levels change with the session's tick, half as often as frames come.
+    const std::array<double, 4> key{bar.x(), bar.y(), bar.height(), f.deviceScale};
+    if (key != meterGlowFor_[channel]) {
+      meterGlowFor_[channel] = key;
+      QPainter& mask = glow.begin(bar, glowRadius, f.deviceScale);
+      mask.drawRoundedRect(bar, corner, corner);
+      glow.blur(glowRadius);
+    }
+    glow.draw(p, V2Palette::accent());
     p.setPen(Qt::NoPen);
     p.setBrush(V2Palette::accent());
     p.drawRoundedRect(bar, corner, corner);

@@ -83,7 +83,10 @@ private:
   QImage rimLayer_;
   std::array<double, 4> rimFor_{};
   std::vector<float> rimProfile_;
-  GlowLayer petalBlur_, petalShadow_, meterGlow_, clockGlow_;
+  GlowLayer petalBlur_, petalShadow_, clockGlow_;
+  // Each meter's glow, and the fill (left, top, height) and device scale it is for.
+  std::array<GlowLayer, 2> meterGlows_;
+  std::array<std::array<double, 4>, 2> meterGlowFor_{};
   // When the petals' glows were made; for which unit, device scale and liveness; and
   // around which petals.
   double glowAt_ = -1;
