@@ -2,6 +2,7 @@
 
 #include "design/FormatDuration.h"
 #include "design/V2Palette.h"
+#include "design/WideSimd.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -266,7 +267,7 @@ void V2CircleRenderer::splatAll(const CoverageGrid& grid, float* grown, const Ge
     splatPetal(grid, grown, kPetalShape, c, kPetalBase * g.k, petals_[i], grow, fillWeight);
 }
 
-void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2CircleFrame& f, double opacity)
+CORV_WIDE_SIMD void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2CircleFrame& f, double opacity)
 {
   const QRectF area = petalBounds_;
   const double reach = petalReach_;
@@ -384,7 +385,7 @@ void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2Circl
   p.drawImage(QRectF(origin, QSizeF(size) / ds), petalLayer_, QRectF(QPointF(0, 0), QSizeF(size)));
 }
 
-const float* V2CircleRenderer::wideGlowRow(const CoverageGrid& glow, int row, int width)
+CORV_WIDE_SIMD const float* V2CircleRenderer::wideGlowRow(const CoverageGrid& glow, int row, int width)
 {
   // Rows are asked for in order, each while the one above it is still in use: two
   // slots, each row taking the slot of the row two above it.
