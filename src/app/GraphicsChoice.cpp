@@ -81,6 +81,7 @@ std::optional<QString> probeOpenGLRenderer(int argc, char** argv)
     setrlimit(RLIMIT_CORE, &noCore);
     for (int fatal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) // no crash handler of the parent's
       signal(fatal, SIG_DFL);
+    qInstallMessageHandler(nullptr); // nor its message handler: Qt's own prints and ends
     const QByteArray text = childRenderer(argc, argv);
     const ssize_t written = write(fds[1], text.constData(), std::size_t(text.size()));
     _exit(written == text.size() ? 0 : 1); // no destructors, no exit handlers of the parent's

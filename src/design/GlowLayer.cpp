@@ -1,5 +1,7 @@
 #include "design/GlowLayer.h"
 
+#include "design/WideSimd.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -124,7 +126,7 @@ void GlowLayer::endPainting()
   }
 }
 
-void GlowLayer::boxPasses(double sigmaPixels)
+CORV_WIDE_SIMD void GlowLayer::boxPasses(double sigmaPixels)
 {
   if (sigmaPixels <= 0)
     return;

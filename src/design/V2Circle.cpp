@@ -120,11 +120,13 @@ void V2Circle::drawFrame(double t)
   f.t = t;
   if (f.isLive)
     f.spectrum = session_->player().spectrum();
-  if (canvas_.size() != pixels)
-    canvas_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-  canvas_.setDevicePixelRatio(dpr);
-  canvas_.fill(Qt::transparent);
-  QPainter p(&canvas_);
+  current_ = 1 - current_;
+  QImage& canvas = canvases_[current_];
+  if (canvas.size() != pixels)
+    canvas = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+  canvas.setDevicePixelRatio(dpr);
+  canvas.fill(Qt::transparent);
+  QPainter p(&canvas);
   renderer_.draw(p, f, mem_);
   p.end();
   canvasChanged_ = true;
@@ -175,7 +177,8 @@ void V2Circle::geometryChange(const QRectF& newGeometry, const QRectF& oldGeomet
 
 QSGNode* V2Circle::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 {
-  if (canvas_.isNull() || !window()) {
+  const QImage& canvas = canvases_[current_];
+  if (canvas.isNull() || !window()) {
     delete old;
     return nullptr;
   }
@@ -189,9 +192,9 @@ QSGNode* V2Circle::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     node->setFiltering(QSGTexture::Nearest);
   }
   if (canvasChanged_ || !node->texture()) {
-    node->setTexture(window()->createTextureFromImage(canvas_)); // the old one is deleted
+    node->setTexture(window()->createTextureFromImage(canvas)); // the old one is deleted
     canvasChanged_ = false;
   }
-  node->setRect(QRectF(0, 0, canvas_.width() / canvas_.devicePixelRatio(), canvas_.height() / canvas_.devicePixelRatio()));
+  node->setRect(QRectF(0, 0, canvas.width() / canvas.devicePixelRatio(), canvas.height() / canvas.devicePixelRatio()));
   return node;
 }

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QTimer>
+#include <array>
 #include <optional>
 
 class Session;
@@ -57,7 +58,7 @@ public:
   // Draws one frame at time `t` (seconds since the reference epoch) now; the
   // timeline calls it on every tick.
   void drawFrame(double t);
-  const QImage& canvas() const { return canvas_; }
+  const QImage& canvas() const { return canvases_[current_]; }
   int frameInterval() const { return timer_.interval(); }
 
 signals:
@@ -83,7 +84,10 @@ private:
   std::optional<QString> pill_;
   V2BarState mem_;
   V2CircleRenderer renderer_;
-  QImage canvas_;
+  // Drawn in turn: the scene's texture may still share the last one, and drawing
+  // into a shared image would first copy it.
+  std::array<QImage, 2> canvases_;
+  int current_ = 0;
   bool canvasChanged_ = false;
   QTimer timer_;
   QMetaObject::Connection stateConnection_, pausedConnection_;

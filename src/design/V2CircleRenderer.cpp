@@ -2,6 +2,7 @@
 
 #include "design/FormatDuration.h"
 #include "design/V2Palette.h"
+#include "design/WideSimd.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -62,12 +63,6 @@ QColor withAlpha(QColor c, double a)
 QColor white(double a) { return withAlpha(Qt::white, a); }
 
 void addCircle(QPainterPath& path, QPointF c, double r) { path.addEllipse(c, r, r); }
-
-void drawCentered(QPainter& p, const QFont& font, const QString& text, QPointF at, double box)
-{
-  p.setFont(font);
-  p.drawText(QRectF(at.x() - box, at.y() - box, 2 * box, 2 * box), Qt::AlignCenter, text);
-}
 
 double normalCdf(double x) { return 0.5 * (1 + std::erf(x / std::numbers::sqrt2)); }
 
@@ -272,7 +267,7 @@ void V2CircleRenderer::splatAll(const CoverageGrid& grid, float* grown, const Ge
     splatPetal(grid, grown, kPetalShape, c, kPetalBase * g.k, petals_[i], grow, fillWeight);
 }
 
-void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2CircleFrame& f, double opacity)
+CORV_WIDE_SIMD void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2CircleFrame& f, double opacity)
 {
   const QRectF area = petalBounds_;
   const double reach = petalReach_;
@@ -390,7 +385,7 @@ void V2CircleRenderer::paintPetals(QPainter& p, const Geometry& g, const V2Circl
   p.drawImage(QRectF(origin, QSizeF(size) / ds), petalLayer_, QRectF(QPointF(0, 0), QSizeF(size)));
 }
 
-const float* V2CircleRenderer::wideGlowRow(const CoverageGrid& glow, int row, int width)
+CORV_WIDE_SIMD const float* V2CircleRenderer::wideGlowRow(const CoverageGrid& glow, int row, int width)
 {
   // Rows are asked for in order, each while the one above it is still in use: two
   // slots, each row taking the slot of the row two above it.
@@ -571,7 +566,7 @@ void V2CircleRenderer::paintClock(QPainter& p, const Geometry& g, const V2Circle
 {
   const QString text = formatDuration(f.songSec);
   const QPointF at(g.cx, g.cy - 41 * g.k);
-  const double box = 60 * g.k;
+  const double box = 60 * g.k; // half the glow's width
   const double glowRadius = 5 * g.k;
   if (text != clockText_ || clockGlowK_ != g.k) { // the glow changes once a second
     clockText_ = text;
@@ -579,12 +574,12 @@ void V2CircleRenderer::paintClock(QPainter& p, const Geometry& g, const V2Circle
     QPainter& mask = clockGlow_.begin(QRectF(at.x() - box, at.y() - 12 * g.k, 2 * box, 24 * g.k), glowRadius,
                                       f.deviceScale);
     mask.setPen(Qt::black);
-    drawCentered(mask, clockFont_, text, at, box);
+    clockLine_.draw(mask, clockFont_, text, at);
     clockGlow_.blur(glowRadius);
   }
   clockGlow_.draw(p, withAlpha(V2Palette::highlight(), 0.9));
   p.setPen(Qt::white);
-  drawCentered(p, clockFont_, text, at, box);
+  clockLine_.draw(p, clockFont_, text, at);
 }
 
 void V2CircleRenderer::paintMeter(QPainter& p, const Geometry& g, const V2CircleFrame& f, int channel)
@@ -599,22 +594,27 @@ void V2CircleRenderer::paintMeter(QPainter& p, const Geometry& g, const V2Circle
     const QRectF bar(x - radius, bottom - fill, kMeterWidth * k, fill);
     const double corner = std::min(fill / 2, radius);
     const double glowRadius = 5 * k;
-    QPainter& mask = meterGlow_.begin(bar, glowRadius, f.deviceScale);
-    mask.drawRoundedRect(bar, corner, corner);
-    meterGlow_.blur(glowRadius);
-    meterGlow_.draw(p, V2Palette::accent());
+    GlowLayer& glow = meterGlows_[channel];
+    // The levels change with the session's tick, half as often as frames come.
+    const std::array<double, 4> key{bar.x(), bar.y(), bar.height(), f.deviceScale};
+    if (key != meterGlowFor_[channel]) {
+      meterGlowFor_[channel] = key;
+      QPainter& mask = glow.begin(bar, glowRadius, f.deviceScale);
+      mask.drawRoundedRect(bar, corner, corner);
+      glow.blur(glowRadius);
+    }
+    glow.draw(p, V2Palette::accent());
     p.setPen(Qt::NoPen);
     p.setBrush(V2Palette::accent());
     p.drawRoundedRect(bar, corner, corner);
   }
 
-  const double box = 20 * k;
   p.setPen(Qt::white);
-  drawCentered(p, letterFont_, channel == 0 ? QStringLiteral("L") : QStringLiteral("R"), QPointF(x, g.cy + 22.5 * k),
-               box);
+  letters_[channel].draw(p, letterFont_, channel == 0 ? QStringLiteral("L") : QStringLiteral("R"),
+                         QPointF(x, g.cy + 22.5 * k));
   const float db = f.decibels[channel];
   p.setPen(meterAlert(db) ? V2Palette::alert() : white(0.85));
-  drawCentered(p, readoutFont_, meterReadout(db), QPointF(x, g.cy + 34 * k), box);
+  readouts_[channel].draw(p, readoutFont_, meterReadout(db), QPointF(x, g.cy + 34 * k));
 }
 
 void V2CircleRenderer::paintPill(QPainter& p, const Geometry& g, const V2CircleFrame& f)
@@ -632,5 +632,5 @@ void V2CircleRenderer::paintPill(QPainter& p, const Geometry& g, const V2CircleF
   p.setBrush(V2Palette::panel());
   p.drawRoundedRect(inset, 6 * k, 6 * k);
   p.setPen(Qt::white);
-  drawCentered(p, pillFont_, f.label, QPointF(g.cx, box.center().y()), std::min(g.w, g.h) / 2);
+  pillLine_.draw(p, pillFont_, f.label, QPointF(g.cx, box.center().y()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/CenteredText.h"
 #include "design/GlowLayer.h"
 #include "design/PetalRaster.h"
 #include "design/V2CircleFrame.h"
@@ -82,7 +83,10 @@ private:
   QImage rimLayer_;
   std::array<double, 4> rimFor_{};
   std::vector<float> rimProfile_;
-  GlowLayer petalBlur_, petalShadow_, meterGlow_, clockGlow_;
+  GlowLayer petalBlur_, petalShadow_, clockGlow_;
+  // Each meter's glow, and the fill (left, top, height) and device scale it is for.
+  std::array<GlowLayer, 2> meterGlows_;
+  std::array<std::array<double, 4>, 2> meterGlowFor_{};
   // When the petals' glows were made; for which unit, device scale and liveness; and
   // around which petals.
   double glowAt_ = -1;
@@ -96,6 +100,8 @@ private:
   bool staticMeters_ = false;
 
   QFont clockFont_, letterFont_, readoutFont_, pillFont_;
+  CenteredText clockLine_, pillLine_;
+  std::array<CenteredText, 2> letters_, readouts_;
   double fontsForK_ = -1, fontsForDpi_ = -1;
   QString clockText_;       // the clock text whose glow is in clockGlow_
   double clockGlowK_ = -1;
