@@ -145,6 +145,18 @@ private slots:
     QCOMPARE(w_.session()->state().kind, Session::State::live);
   }
 
+  // On the password alert Escape is its cancel action, "Leave": the session ends.
+  void escapeOnThePasswordAlertLeaves()
+  {
+    Session* s = w_.session();
+    s->setGate(SessionGate{SessionGate::Kind::password, false});
+    QTRY_VERIFY(w_.shown(QStringLiteral("Password")).iface);
+    QTRY_COMPARE(w_.focusedName(), QStringLiteral("Password"));
+    QTest::keyClick(w_.window(), Qt::Key_Escape);
+    QTRY_COMPARE(s->state().kind, Session::State::idle);
+    QVERIFY(!w_.shown(QStringLiteral("Password")).iface);
+  }
+
   // Escape closes the QR scanner and leaves the join screen as it was.
   void escapeClosesTheScanner()
   {
