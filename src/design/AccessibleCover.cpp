@@ -115,7 +115,8 @@ bool AccessibleCover::covers(const QQuickItem* item)
 
 void AccessibleCover::refresh()
 {
-  if (!target_)
+  // Without a screen reader (or a test) nobody has asked for these objects yet.
+  if (!target_ || !QAccessible::isActive())
     return;
   forEachItem(target_, [](QQuickItem* item) {
     if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(item))
