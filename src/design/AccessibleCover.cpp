@@ -115,8 +115,7 @@ bool AccessibleCover::covers(const QQuickItem* item)
 
 void AccessibleCover::refresh()
 {
-  // Without a screen reader (or a test) nobody has asked for these objects yet.
-  if (!target_ || !QAccessible::isActive())
+  if (!target_)
     return;
   forEachItem(target_, [](QQuickItem* item) {
     if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(item))
