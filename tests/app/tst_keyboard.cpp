@@ -105,6 +105,12 @@ private slots:
     QCOMPARE(w_.focusedName(), QStringLiteral("Attach a file"));
     QTest::keyClick(w_.window(), Qt::Key_Tab);
     QCOMPARE(w_.focusedName(), QStringLiteral("Message"));
+    // The phone's sheet keeps Tab to itself (Send waits for a text); the desktop's
+    // panel lets it go on.
+    QTest::keyClick(w_.window(), Qt::Key_Tab);
+    QCOMPARE(w_.focusedName() == QStringLiteral("Close chat"), !isMac());
+    QTest::keyClick(w_.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(w_.focusedName(), QStringLiteral("Message"));
     QTest::keyClick(w_.window(), Qt::Key_Escape);
     QTRY_VERIFY(!w_.session()->chatOpen());
   }
