@@ -131,21 +131,29 @@ private slots:
     s->setPeers({});
   }
 
-  // The reaction picker and the leave alert close on Escape; the session goes on.
+  // The reaction picker and the leave alert keep Tab among their own controls and
+  // close on Escape; the session goes on.
   void escapeClosesPickerAndAlert_data()
   {
     QTest::addColumn<QString>("opener");
-    QTest::addColumn<QString>("inside");  // a control of what it opens
-    QTest::newRow("reaction picker") << "React" << QString::fromUtf8("\U0001F44D");
-    QTest::newRow("leave alert") << "Leave session" << "Stay";
+    QTest::addColumn<QStringList>("controls");  // what it opens holds
+    const QStringList emojis = QString::fromUtf8("\U0001F44D \U0001F525 \u2764\uFE0F \U0001F44F \U0001F501 \U0001F6D1")
+                                   .split(QLatin1Char(' '));
+    QTest::newRow("reaction picker") << "React" << emojis;
+    QTest::newRow("leave alert") << "Leave session" << QStringList{"Leave", "Stay"};
   }
   void escapeClosesPickerAndAlert()
   {
     QFETCH(QString, opener);
-    QFETCH(QString, inside);
+    QFETCH(QStringList, controls);
+    const QString inside = controls.first();
     QVERIFY(focusOn(opener));
     QTest::keyClick(w_.window(), Qt::Key_Space);
     QTRY_VERIFY(w_.shown(inside).iface);
+    for (int i = 0; i <= controls.size(); ++i) {
+      QTest::keyClick(w_.window(), Qt::Key_Tab);
+      QVERIFY2(controls.contains(w_.focusedName()), qPrintable(w_.focusedName()));
+    }
     QTest::keyClick(w_.window(), Qt::Key_Escape);
     QTRY_VERIFY(!w_.shown(inside).iface);
     QCOMPARE(w_.session()->state().kind, Session::State::live);
