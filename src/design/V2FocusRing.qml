@@ -11,7 +11,7 @@ Rectangle {
     property real shapeRadius: Math.min(parent.width, parent.height) / 2
     property bool shown: false
 
-    readonly property real kGap: 3
+    readonly property real kGap: 4 // a dark line between, so it reads apart from accent edges
     readonly property real kLine: 2
 
     visible: shown

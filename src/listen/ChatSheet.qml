@@ -16,6 +16,9 @@ Item {
 
     readonly property real kPadding: 20
     readonly property real kSpacing: 10
+    // The phone's sheet is modal: Tab goes round its controls. The desktop's panel
+    // stands beside the screen, and Tab goes on into it.
+    readonly property bool tabRound: !Form.isMac
 
     Component.onCompleted: {
         if (session.unread !== 0)
@@ -52,6 +55,7 @@ Item {
                 height: 28
                 focusRadius: 6
                 Accessible.name: "Close chat"
+                KeyNavigation.backtab: sheet.tabRound ? send : null
                 onClicked: sheet.session.chatOpen = false
                 contentItem: Item {
                     ChatSymbol {
@@ -157,6 +161,7 @@ Item {
                 width: bar.width - attach.width - send.width - 2 * bar.spacing
                 placeholderText: "Message"
                 Accessible.name: "Message"
+                KeyNavigation.tab: sheet.tabRound ? send : null
                 placeholderTextColor: Theme.secondary
                 color: Theme.text
                 font.pointSize: Theme.scaledFontPoints(Style.body(Form.isMac))
@@ -190,6 +195,8 @@ Item {
                 enabled: Style.hasText(sheet.text)
                 focusRadius: 9
                 Accessible.name: "Send"
+                KeyNavigation.tab: sheet.tabRound ? close : null
+                KeyNavigation.backtab: sheet.tabRound ? field : null
                 onClicked: sheet.send()
                 background: Rectangle { radius: 9; color: "white" }
                 contentItem: Item {

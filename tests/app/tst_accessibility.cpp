@@ -85,6 +85,12 @@ private slots:
     QTRY_VERIFY(w_.shown(QStringLiteral("Close chat")).iface);
     for (const char* name : {"Attach a file", "Message", "Send"})
       QVERIFY2(w_.shown(QLatin1String(name)).iface, name);
+    // A file the studio posts: its card is named by what it does, its Save button
+    // by its label.
+    w_.studio().postFile(QStringLiteral("notes.txt"), QByteArrayLiteral("Set list for tonight"));
+    QTRY_VERIFY(w_.shown(QStringLiteral("Open notes.txt")).iface);
+    QCOMPARE(w_.shown(QStringLiteral("Open notes.txt")).role, Role::Button);
+    QCOMPARE(w_.shown(QStringLiteral("Save file as")).role, Role::Button);
     noNameless();
     // Beside the desktop's chat panel the screen stays; under the phone's sheet it goes.
     QCOMPARE(bool(w_.shown(QStringLiteral("Leave session")).iface), isMac());

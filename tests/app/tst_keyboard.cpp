@@ -105,6 +105,12 @@ private slots:
     QCOMPARE(w_.focusedName(), QStringLiteral("Attach a file"));
     QTest::keyClick(w_.window(), Qt::Key_Tab);
     QCOMPARE(w_.focusedName(), QStringLiteral("Message"));
+    // The phone's sheet keeps Tab to itself (Send waits for a text); the desktop's
+    // panel lets it go on.
+    QTest::keyClick(w_.window(), Qt::Key_Tab);
+    QCOMPARE(w_.focusedName() == QStringLiteral("Close chat"), !isMac());
+    QTest::keyClick(w_.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(w_.focusedName(), QStringLiteral("Message"));
     QTest::keyClick(w_.window(), Qt::Key_Escape);
     QTRY_VERIFY(!w_.session()->chatOpen());
   }
@@ -125,24 +131,44 @@ private slots:
     s->setPeers({});
   }
 
-  // The reaction picker and the leave alert close on Escape; the session goes on.
+  // The reaction picker and the leave alert keep Tab among their own controls and
+  // close on Escape; the session goes on.
   void escapeClosesPickerAndAlert_data()
   {
     QTest::addColumn<QString>("opener");
-    QTest::addColumn<QString>("inside");  // a control of what it opens
-    QTest::newRow("reaction picker") << "React" << QString::fromUtf8("\U0001F44D");
-    QTest::newRow("leave alert") << "Leave session" << "Stay";
+    QTest::addColumn<QStringList>("controls");  // what it opens holds
+    const QStringList emojis = QString::fromUtf8("\U0001F44D \U0001F525 \u2764\uFE0F \U0001F44F \U0001F501 \U0001F6D1")
+                                   .split(QLatin1Char(' '));
+    QTest::newRow("reaction picker") << "React" << emojis;
+    QTest::newRow("leave alert") << "Leave session" << QStringList{"Leave", "Stay"};
   }
   void escapeClosesPickerAndAlert()
   {
     QFETCH(QString, opener);
-    QFETCH(QString, inside);
+    QFETCH(QStringList, controls);
+    const QString inside = controls.first();
     QVERIFY(focusOn(opener));
     QTest::keyClick(w_.window(), Qt::Key_Space);
     QTRY_VERIFY(w_.shown(inside).iface);
+    for (int i = 0; i <= controls.size(); ++i) {
+      QTest::keyClick(w_.window(), Qt::Key_Tab);
+      QVERIFY2(controls.contains(w_.focusedName()), qPrintable(w_.focusedName()));
+    }
     QTest::keyClick(w_.window(), Qt::Key_Escape);
     QTRY_VERIFY(!w_.shown(inside).iface);
     QCOMPARE(w_.session()->state().kind, Session::State::live);
+  }
+
+  // On the password alert Escape is its cancel action, "Leave": the session ends.
+  void escapeOnThePasswordAlertLeaves()
+  {
+    Session* s = w_.session();
+    s->setGate(SessionGate{SessionGate::Kind::password, false});
+    QTRY_VERIFY(w_.shown(QStringLiteral("Password")).iface);
+    QTRY_COMPARE(w_.focusedName(), QStringLiteral("Password"));
+    QTest::keyClick(w_.window(), Qt::Key_Escape);
+    QTRY_COMPARE(s->state().kind, Session::State::idle);
+    QVERIFY(!w_.shown(QStringLiteral("Password")).iface);
   }
 
   // Escape closes the QR scanner and leaves the join screen as it was.
