@@ -9,21 +9,10 @@
 #include "media/Player.h"
 #include "media/StudioVideo.h"
 
-#include <QBuffer>
 #include <QJsonObject>
 
 namespace {
 constexpr int kWait = 30000;  // ms; only a bound for a hung run
-
-QByteArray png(int width, int height, QColor colour) {
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(colour);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
 
 int64_t framesFed(Session& s) {
   std::lock_guard g(s.player().lock);
@@ -65,8 +54,8 @@ private slots:
     // Many small ones, each of another id, then many of one id ending in green.
     constexpr int kMany = 20000;
     PictureFloods::peerPictures(f.studio, kMany, 100000, PeerPicture::testJpeg(Qt::blue, 16, 16));
-    PictureFloods::peerPictures(f.studio, 500, 7, png(16, 16, Qt::red), true);
-    PictureFloods::peerPictures(f.studio, 1, 7, png(24, 16, Qt::green));
+    PictureFloods::peerPictures(f.studio, 500, 7, PeerPicture::plain(Qt::red, 16, 16), true);
+    PictureFloods::peerPictures(f.studio, 1, 7, PeerPicture::plain(Qt::green, 24, 16));
     QTRY_VERIFY_WITH_TIMEOUT(s.peers().contains(7) && s.peers().value(7).image.width() == 24, kWait);
     stillWorks(f);
     QVERIFY(isColour(s.peers().value(7).image, Qt::green));
@@ -94,7 +83,7 @@ private slots:
     PictureFloods::remadeCanvases(f.studio, 200, 7680, 4320);
     StudioConnection* pictures = f.studio.latest(StudioConnection::Kind::pictures);
     pictures->sendBinary(
-        PictureStream::message(PictureStream::kMayCreate, 0, 64, 48, {{0, 0, png(64, 48, Qt::green)}}));
+        PictureStream::message(PictureStream::kMayCreate, 0, 64, 48, {{0, 0, PeerPicture::plain(Qt::green, 64, 48)}}));
     QTRY_VERIFY_WITH_TIMEOUT(s.video()->screen().size() == QSize(64, 48), kWait);
     QVERIFY(isColour(s.video()->screen(), Qt::green));
     QTRY_COMPARE_WITH_TIMEOUT(s.video()->backlog.get(), 0, kWait);
