@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 #include <atomic>
@@ -283,6 +284,58 @@ private slots:
     QVERIFY(near(shown.last().pixel(0, 0), Qt::blue, 0));
     QVERIFY(near(shown.last().pixel(16, 0), Qt::green, 0));
     QVERIFY(near(shown.last().pixel(48, 0), Qt::red, 0));
+  }
+
+  // A main thread that is busy while updates keep coming gets one picture on its
+  // way and then the newest, not one canvas for every update meanwhile. The studio
+  // runs on a thread of its own here, so it sends while the main thread is blocked.
+  void busyMainThreadGetsOnePictureWaiting() {
+    QThread studioThread;
+    QObject onStudio;
+    onStudio.moveToThread(&studioThread);
+    studioThread.start();
+    auto inStudio = [&](std::function<void()> work) {
+      QMetaObject::invokeMethod(&onStudio, std::move(work), Qt::BlockingQueuedConnection);
+    };
+    std::unique_ptr<TestStudio> studio;
+    // The studio goes on its own thread, and the thread ends, however the test ends.
+    struct Teardown {
+      std::function<void()> run;
+      ~Teardown() { run(); }
+    } teardown{[&] {
+      inStudio([&] { studio.reset(); });
+      studioThread.quit();
+      studioThread.wait();
+    }};
+    bool started = false;
+    inStudio([&] {
+      studio = std::make_unique<TestStudio>(quiet());
+      started = studio->start();
+    });
+    QVERIFY(started);
+    StudioVideo video;
+    video.connect(address(*studio), false);
+    auto latest = [&] {
+      StudioConnection* l = nullptr;
+      inStudio([&] { l = studio->latest(Kind::pictures); });
+      return l;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(latest(), kWait);
+    StudioConnection* c = latest();
+    QList<QImage> shown;
+    QObject::connect(&video, &StudioVideo::screenChanged, [&] { shown.append(video.screen()); });
+    // Four updates, each drawn before the next arrives, while the main thread sleeps.
+    inStudio([&] {
+      const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+      for (int i = 0; i < 4; ++i)
+        QTimer::singleShot(150 * i, &onStudio, [c, colour = colours[i]] {
+          c->sendBinary(PictureStream::message(kCreate, 0, 64, 48, {{0, 0, png(64, 48, colour)}}));
+        });
+    });
+    QThread::msleep(1500);
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty() && near(shown.last().pixel(0, 0), Qt::yellow, 0), kWait);
+    QCOMPARE(video.backlog.get(), 0);
+    QVERIFY2(shown.size() <= 2, qPrintable(QString::number(shown.size())));
   }
 
   // Updates waiting behind one that makes the canvas anew are not drawn: the new
