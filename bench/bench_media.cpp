@@ -23,6 +23,7 @@ extern "C" {
 
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -117,10 +118,12 @@ static void BM_FeedRender1s(benchmark::State& state) {
 BENCHMARK(BM_FeedRender1s)->Arg(int(Format::f32))->Arg(int(Format::s24))->Arg(int(Format::s16));
 
 // How long the render callback waits for the player's lock while another thread
-// feeds 131,072-frame f32 packets without pause. Arg 0: Player::feed, which
+// feeds a 131,072-frame f32 packet every millisecond. Arg 0: Player::feed, which
 // converts outside the lock and holds it for the copy only. Arg 1, the earlier
 // way for comparison: the conversion itself under the lock. Arg 2, the floor: a
-// bare copy of the packet's frames under the lock. Reported in microseconds.
+// bare copy of the packet's frames, already split into channels, under the lock.
+// Of the calls that found the lock taken: how many, and their waits in
+// microseconds (median, 99th percentile, worst).
 static void BM_RenderLockWait(benchmark::State& state) {
   constexpr int64_t kFrames = Player::R;
   const int way = int(state.range(0));
@@ -128,52 +131,64 @@ static void BM_RenderLockWait(benchmark::State& state) {
   StudioAudioPacketMaker maker(Format::f32, kRate);
   const QByteArray packet = maker.make(pcm.data(), int(kFrames), StudioAudioFlags::playing, 0);
   const auto* payload = reinterpret_cast<const uint8_t*>(packet.constData()) + StudioAudioPacket::kHeaderBytes;
+  const std::vector<float> left(size_t(kFrames), 0.25f), right(size_t(kFrames), 0.25f);
   Player player(false);
   std::atomic<bool> stop{false};
   std::thread feeder([&] {
-    while (!stop) {
+    for (; !stop; std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
       if (way == 0) {
         player.feed(packet);
         continue;
       }
       std::lock_guard g(player.lock);
-      for (int64_t i = 0; i < kFrames; ++i) {
+      if (way == 2) {
+        std::memcpy(player.l.data(), left.data(), left.size() * sizeof(float));
+        std::memcpy(player.r.data(), right.data(), right.size() * sizeof(float));
+      }
+      for (int64_t i = 0; way == 1 && i < kFrames; ++i) {
         const size_t at = size_t((player.wr + i) & Player::kRingMask);
-        float left, right;
-        std::memcpy(&left, payload + 8 * i, 4);
-        std::memcpy(&right, payload + 8 * i + 4, 4);
-        if (way == 1) {  // the non-finite check per sample, as the packet path makes it
-          if (!std::isfinite(left)) left = 0;
-          if (!std::isfinite(right)) right = 0;
-        }
-        player.l[at] = left;
-        player.r[at] = right;
+        float l, r;
+        std::memcpy(&l, payload + 8 * i, 4);
+        std::memcpy(&r, payload + 8 * i + 4, 4);
+        // The non-finite check per sample, as the packet path makes it.
+        player.l[at] = std::isfinite(l) ? l : 0;
+        player.r[at] = std::isfinite(r) ? r : 0;
       }
       player.wr += kFrames;
-      player.rd = player.wr;
+      player.rd = player.wr;  // overflowed, as the packet path decides
     }
   });
-  double worst = 0, total = 0;
-  int64_t n = 0;
+  std::vector<double> waits;
+  waits.reserve(size_t(state.max_iterations));
   for (auto _ : state) {
-    // Spaced like render calls, so the feeder is not starved by the lock.
-    const auto next = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+    // Spaced like render calls, so the feeder is not starved of the lock.
+    const auto next = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
     while (std::chrono::steady_clock::now() < next) {
     }
+    // Spinning, not sleeping, on the lock: the wait is the time it is held, without
+    // the scheduler's wake-up delay of a loaded machine.
     const auto asked = std::chrono::steady_clock::now();
-    { std::lock_guard g(player.lock); }
-    const double waited = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - asked).count();
-    worst = std::max(worst, waited);
-    total += waited;
-    ++n;
+    if (player.lock.try_lock()) {  // free: no wait
+      player.lock.unlock();
+      continue;
+    }
+    while (!player.lock.try_lock()) {
+    }
+    player.lock.unlock();
+    waits.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - asked).count());
   }
   stop = true;
   feeder.join();
-  state.counters["worst_wait_us"] = worst;
-  state.counters["mean_wait_us"] = total / double(std::max<int64_t>(n, 1));
+  if (waits.empty()) waits.push_back(0);
+  std::sort(waits.begin(), waits.end());
+  auto quantile = [&](double q) { return waits[size_t(q * double(waits.size() - 1))]; };
+  state.counters["waits"] = double(waits.size());
+  state.counters["median_us"] = quantile(0.5);
+  state.counters["p99_us"] = quantile(0.99);
+  state.counters["worst_us"] = waits.back();
   state.SetLabel(way == 0 ? "feed" : way == 1 ? "converted under the lock" : "bare copy under the lock");
 }
-BENCHMARK(BM_RenderLockWait)->Arg(0)->Arg(1)->Arg(2)->Iterations(20000);
+BENCHMARK(BM_RenderLockWait)->Arg(0)->Arg(1)->Arg(2)->Iterations(30000);
 
 // AAC: one access unit per packet through Player::feed (decode + ring write)...
 static void BM_AACFeedPerUnit(benchmark::State& state) {

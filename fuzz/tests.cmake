@@ -1,7 +1,7 @@
 # Bounded fuzz runs, registered in the main tree: corv_fuzz_test(<name> <room> <runs>)
 corv_fuzz_test(player_feed media 300000)
 corv_fuzz_test(studio_message session 20000)
-corv_fuzz_test(peer_picture session 20000)
+corv_fuzz_test(peer_picture session 50000)
 corv_fuzz_test(join_text session 20000)
 corv_fuzz_test(picture_tiles media 100000)
 corv_fuzz_test(chat_links session 20000)

@@ -38,6 +38,8 @@ public:
   using Ready = std::function<void(std::vector<Picture>)>;
 
   PeerPictureQueue(QObject* context, Ready ready);
+  // The decoder of a queue, with its limits.
+  static TileDecoder makeDecoder() { return TileDecoder(qint64(kMaxSide) * kMaxSide, kMaxSide); }
   PeerPictureQueue(const PeerPictureQueue&) = delete;
   PeerPictureQueue& operator=(const PeerPictureQueue&) = delete;
 
@@ -65,7 +67,7 @@ private:
   std::deque<Picture> decoded_;
   bool decoding_ = false;    // a decodeWaiting() is posted or running
   bool delivering_ = false;  // a deliver() is posted
-  TileDecoder decoder_{qint64(kMaxSide) * kMaxSide, kMaxSide};  // "peers" only
+  TileDecoder decoder_ = makeDecoder();  // "peers" only
   // Last, so it goes first: its posted work runs against live members.
   SerialQueue q_{"peers"};
 };

@@ -1,6 +1,7 @@
 // What the session does with the studio's messages: admission, "hello", the
 // control messages, the keep-alive, the A/B state, other listeners' pictures and
-// the first audio. Main thread, and only for the current socket.
+// the first audio. Main thread, and only for the current socket; a peer picture's
+// frame is handed to the decoder on the net thread, its picture applied here.
 #include "session/Session.h"
 
 #include "media/Player.h"

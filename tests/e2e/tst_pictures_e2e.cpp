@@ -5,14 +5,17 @@
 #include "media/VTime.h"
 #include "platform/Clock.h"
 
+#include "PeerPicture.h"
 #include "PictureStream.h"
 #include "SessionStudio.h"
 
 #include <QBuffer>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -25,15 +28,30 @@ const QString kScreenNote = "The studio still has to allow screen sharing on the
 const QString kHiddenNote = "The studio's DAW window isn't visible right now.";
 const QString kPauseNote = "Pictures paused for a moment so the sound stays smooth.";
 
-QByteArray png(int w, int h, QColor c) {
-  QImage image(w, h, QImage::Format_RGB32);
-  image.fill(c);
-  QByteArray out;
-  QBuffer buffer(&out);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return out;
-}
+QByteArray png(int w, int h, QColor c) { return PeerPicture::plain(c, w, h); }
+
+// Holds the video queue: it times each message under the timing log's lock, so
+// while a thread holds that lock the queue waits there, until `until` is true
+// (or the bound of a hung run passes).
+class QueueHold {
+public:
+  explicit QueueHold(std::function<bool()> until)
+      : thread_([this, until = std::move(until)] {
+          std::lock_guard g(VTime::shared().l);
+          held_ = true;
+          for (int i = 0; i < kWait / 5 && !until(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }) {
+    while (!held_) std::this_thread::yield();
+  }
+  ~QueueHold() { join(); }
+  void join() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+private:
+  std::atomic<bool> held_{false};
+  std::thread thread_;
+};
 
 bool near(QRgb a, QColor b, int tolerance) {
   return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance &&
@@ -89,6 +107,15 @@ class PicturesE2E : public QObject {
     video.connect(address(studio), false);
     if (!QTest::qWaitFor([&] { return studio.connections(Kind::pictures).size() > before; }, kWait)) return nullptr;
     return studio.latest(Kind::pictures);
+  }
+
+  // Opened, with a red 64 × 48 screen on show.
+  static StudioConnection* openShowingRed(TestStudio& studio, StudioVideo& video) {
+    StudioConnection* c = open(studio, video);
+    if (!c) return nullptr;
+    c->sendBinary(PictureStream::message(kCreate, 0, 64, 48, {{0, 0, png(64, 48, Qt::red)}}));
+    if (!QTest::qWaitFor([&] { return !video.screen().isNull(); }, kWait)) return nullptr;
+    return c;
   }
 
   // Both canvases whole: a red screen and a green camera.
@@ -244,28 +271,19 @@ private slots:
     TestStudio studio(quiet());
     QVERIFY(studio.start());
     StudioVideo video;
-    StudioConnection* c = open(studio, video);
+    StudioConnection* c = openShowingRed(studio, video);
     QVERIFY(c);
-    c->sendBinary(PictureStream::message(kCreate, 0, 64, 48, {{0, 0, png(64, 48, Qt::red)}}));
-    QTRY_VERIFY_WITH_TIMEOUT(!video.screen().isNull(), kWait);
 
     QList<QImage> shown;
     QObject::connect(&video, &StudioVideo::screenChanged, [&] { shown.append(video.screen()); });
     // Hold the video queue (it times each message under the log's lock) until all
     // three updates have arrived.
-    std::atomic<bool> held{false};
-    std::thread holder([&] {
-      std::lock_guard g(VTime::shared().l);
-      held = true;
-      for (int i = 0; i < kWait / 5 && video.backlogCh[0].get() < 3; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    });
-    while (!held) std::this_thread::yield();
+    QueueHold hold([&] { return video.backlogCh[0].get() >= 3; });
     c->sendBinary(PictureStream::message(0, 0, 64, 48, {{0, 0, png(16, 16, Qt::blue)}}));
     c->sendBinary(PictureStream::message(0, 0, 64, 48, {{16, 0, png(16, 16, Qt::green)}}));
     c->sendBinary(PictureStream::message(0, 0, 64, 48, {{32, 0, png(16, 16, Qt::yellow)}}));
     QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty() && near(shown.last().pixel(32, 0), Qt::yellow, 0), kWait);
-    holder.join();
+    hold.join();
     QTRY_COMPARE_WITH_TIMEOUT(video.backlog.get(), 0, kWait);
     for (const QImage& s : shown) {
       // No picture shows the middle update without the last.
@@ -276,27 +294,78 @@ private slots:
     QVERIFY(near(shown.last().pixel(48, 0), Qt::red, 0));
   }
 
+  // A main thread that is busy while updates keep coming gets one picture on its
+  // way and then the newest, not one canvas for every update meanwhile. The studio
+  // runs on a thread of its own here, so it sends while the main thread is blocked.
+  void busyMainThreadGetsOnePictureWaiting() {
+    QThread studioThread;
+    QObject onStudio;
+    onStudio.moveToThread(&studioThread);
+    studioThread.start();
+    auto inStudio = [&](std::function<void()> work) {
+      QMetaObject::invokeMethod(&onStudio, std::move(work), Qt::BlockingQueuedConnection);
+    };
+    std::unique_ptr<TestStudio> studio;
+    // The studio goes on its own thread, and the thread ends, however the test ends.
+    struct Teardown {
+      std::function<void()> run;
+      ~Teardown() { run(); }
+    } teardown{[&] {
+      inStudio([&] { studio.reset(); });
+      studioThread.quit();
+      studioThread.wait();
+    }};
+    bool started = false;
+    inStudio([&] {
+      studio = std::make_unique<TestStudio>(quiet());
+      started = studio->start();
+    });
+    QVERIFY(started);
+    StudioVideo video;
+    video.connect(address(*studio), false);
+    auto latest = [&] {
+      StudioConnection* l = nullptr;
+      inStudio([&] { l = studio->latest(Kind::pictures); });
+      return l;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(latest(), kWait);
+    StudioConnection* c = latest();
+    QList<QImage> shown;
+    QObject::connect(&video, &StudioVideo::screenChanged, [&] { shown.append(video.screen()); });
+    // Four updates, each drawn before the next arrives, while the main thread sleeps.
+    inStudio([&] {
+      const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+      for (int i = 0; i < 4; ++i)
+        QTimer::singleShot(150 * i, &onStudio, [c, colour = colours[i]] {
+          c->sendBinary(PictureStream::message(kCreate, 0, 64, 48, {{0, 0, png(64, 48, colour)}}));
+        });
+    });
+    QThread::msleep(1500);
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty() && near(shown.last().pixel(0, 0), Qt::yellow, 0), kWait);
+    QCOMPARE(video.backlog.get(), 0);
+    QVERIFY2(shown.size() <= 2, qPrintable(QString::number(shown.size())));
+  }
+
   // Updates waiting behind one that makes the canvas anew are not drawn: the new
   // canvas starts black, as if they had been drawn into the canvas it replaces.
   void remakeSkipsWaitingUpdates() {
+    // Frozen time: the timing log starts no new period, so its count of drawn
+    // messages only grows while this test reads it.
+    struct FrozenTime {
+      FrozenTime() { Clock::useVirtual(); }
+      ~FrozenTime() { Clock::useReal(); }
+    } frozen;
     TestStudio studio(quiet());
     QVERIFY(studio.start());
     StudioVideo video;
-    StudioConnection* c = open(studio, video);
+    StudioConnection* c = openShowingRed(studio, video);
     QVERIFY(c);
-    c->sendBinary(PictureStream::message(kCreate, 0, 64, 48, {{0, 0, png(64, 48, Qt::red)}}));
-    QTRY_VERIFY_WITH_TIMEOUT(!video.screen().isNull(), kWait);
     const int drawnBefore = [] {
       std::lock_guard g(VTime::shared().l);
       return VTime::shared().n;
     }();
-    std::atomic<bool> held{false}, release{false};
-    std::thread holder([&] {
-      std::lock_guard g(VTime::shared().l);
-      held = true;
-      for (int i = 0; i < kWait / 5 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    });
-    while (!held) std::this_thread::yield();
+    std::atomic<bool> release{false};
+    QueueHold hold([&] { return release.load(); });
     // The queue waits for the lock behind a message that draws nothing (so no
     // picture waits for it on the main thread); the next two are skipped.
     c->sendBinary(PictureStream::message(kCreate | 0x4, 0, 64, 48, {}));
@@ -306,7 +375,7 @@ private slots:
     c->sendBinary(PictureStream::message(kCreate, 0, 64, 48, {{0, 0, png(16, 16, Qt::blue)}}));
     QTRY_COMPARE_WITH_TIMEOUT(video.backlogCh[0].get(), 4, kWait);
     release = true;
-    holder.join();
+    hold.join();
     QTRY_COMPARE_WITH_TIMEOUT(video.backlog.get(), 0, kWait);
     QTRY_VERIFY_WITH_TIMEOUT(near(video.screen().pixel(0, 0), Qt::blue, 0), kWait);
     QVERIFY(near(video.screen().pixel(20, 0), Qt::black, 0));
@@ -411,20 +480,15 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(showsBoth(video), kWait);
     // Hold the video queue on the log's lock behind a message that draws nothing
     // (so no picture waits for the lock on the main thread) until stop() is done.
-    std::atomic<bool> held{false}, release{false};
-    std::thread holder([&] {
-      std::lock_guard g(VTime::shared().l);
-      held = true;
-      for (int i = 0; i < kWait / 5 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    });
-    while (!held) std::this_thread::yield();
+    std::atomic<bool> release{false};
+    QueueHold hold([&] { return release.load(); });
     c->sendBinary(PictureStream::message(kCreate | 0x4, 0, 64, 48, {}));
     sendBoth(c);
     sendBoth(c);
     QTRY_COMPARE_WITH_TIMEOUT(video.backlog.get(), 5, kWait);
     video.stop();
     release = true;
-    holder.join();
+    hold.join();
     QTRY_COMPARE_WITH_TIMEOUT(video.backlog.get(), 0, kWait);
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     QVERIFY(video.screen().isNull());

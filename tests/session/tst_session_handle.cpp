@@ -7,7 +7,6 @@
 #include "PeerPicture.h"
 #include "platform/Clock.h"
 
-#include <QBuffer>
 #include <QtTest>
 
 class SessionHandleTest : public QObject {
@@ -128,16 +127,6 @@ void SessionHandleTest::abGuard() {
 }
 
 namespace {
-QByteArray png(int width, int height) {
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(Qt::green);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
-
 // Pictures are decoded off the main thread: a frame sent after the ones under test
 // comes out after them, so once it shows they have all been handled.
 constexpr quint32 kMarker = 4000000;
@@ -163,16 +152,16 @@ void SessionHandleTest::peerPictures_data() {
   QTest::newRow("no picture removes") << PeerPicture::frame(7, "Al", {}) << "";
   QTest::newRow("not a picture") << PeerPicture::frame(9, "Bo", "garbage") << "7:Al";
   QTest::newRow("shorter than its name") << PeerPicture::frame(9, "Bo", {}).left(10) << "7:Al";
-  QTest::newRow("PNG") << PeerPicture::frame(9, "Bo", png(40, 30)) << "7:Al 9:Bo";
+  QTest::newRow("PNG") << PeerPicture::frame(9, "Bo", PeerPicture::plain(Qt::green, 40, 30)) << "7:Al 9:Bo";
   QTest::newRow("1920 x 1920") << PeerPicture::frame(9, "Bo", PeerPicture::testJpeg(Qt::red, 1920, 1920))
                                << "7:Al 9:Bo";
   QTest::newRow("wider than 1920") << PeerPicture::frame(9, "Bo", PeerPicture::testJpeg(Qt::red, 1921, 16))
                                    << "7:Al";
-  QTest::newRow("taller than 1920, PNG") << PeerPicture::frame(9, "Bo", png(16, 1921)) << "7:Al";
+  QTest::newRow("taller than 1920, PNG") << PeerPicture::frame(9, "Bo", PeerPicture::plain(Qt::green, 16, 1921)) << "7:Al";
   const QByteArray padding(1024 * 1024 - jpeg.size(), '\0');  // after the picture's end
   QTest::newRow("1 MiB") << PeerPicture::frame(9, "Bo", jpeg + padding) << "7:Al 9:Bo";
   QTest::newRow("over 1 MiB") << PeerPicture::frame(9, "Bo", jpeg + padding + '\0') << "7:Al";
-  QTest::newRow("another image format") << PeerPicture::frame(9, "Bo", QByteArray("BM") + QByteArray(60, '\1'))
+  QTest::newRow("another image format") << PeerPicture::frame(9, "Bo", PeerPicture::plain(Qt::green, 40, 30, "BMP"))
                                         << "7:Al";
 }
 

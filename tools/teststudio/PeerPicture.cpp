@@ -26,3 +26,13 @@ QByteArray PeerPicture::testJpeg(const QColor& colour, int width, int height) {
   image.save(&out, "JPG", 80);
   return jpeg;
 }
+
+QByteArray PeerPicture::plain(const QColor& colour, int width, int height, const char* format) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(colour);
+  QByteArray bytes;
+  QBuffer out(&bytes);
+  out.open(QIODevice::WriteOnly);
+  image.save(&out, format);
+  return bytes;
+}

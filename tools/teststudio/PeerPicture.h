@@ -14,4 +14,6 @@ constexpr int kMaxNameBytes = 255;  // the length is one byte
 QByteArray frame(uint32_t id, const QString& name, const QByteArray& jpeg);
 // A plain test picture: a colour field with a lighter square, as a JPEG.
 QByteArray testJpeg(const QColor& colour, int width = 160, int height = 120);
+// One colour all over, in any format Qt writes ("PNG", "BMP", …).
+QByteArray plain(const QColor& colour, int width, int height, const char* format = "PNG");
 }  // namespace PeerPicture
