@@ -61,7 +61,7 @@ void SessionE2E::joinPlaysAndLeaves() {
   SessionStudio f;
   Session& s = *f.session;
   s.setName("Ann");
-  f.join();
+  s.join(f.localAddress(), false);
   QCOMPARE(s.state().kind, Session::State::connecting);
   QTRY_COMPARE(s.state().kind, Session::State::live);
   QVERIFY(!s.gate());
