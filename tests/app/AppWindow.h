@@ -37,12 +37,14 @@ public:
   Session* session() { return app_.session(); }
   TestStudio& studio() { return studio_; }
 
-  // Joins the test studio's session and waits until it is live.
+  // Joins the test studio's session and waits until it is live and its listening
+  // screen (built between frames) is up.
   bool joinLive()
   {
     app_.openLink(studio_.sessionLink());
     return QTest::qWaitFor([&] { return session()->state().kind == Session::State::live && session()->started(); },
-                           10000);
+                           10000) &&
+           QTest::qWaitFor([&] { return shown(QStringLiteral("Leave session")).iface; }, 10000);
   }
   bool leave()
   {
