@@ -6,6 +6,8 @@
 // measured first in the same run. The chat's link finder runs over every new line
 // the way the open chat shows it.
 //
+// Usage: bench_session [flood…], e.g. bench_session chat hello (default: every flood).
+//
 // The studio runs on a thread of its own, so a busy main thread does not slow the
 // flood down; its own memory (the messages on their way) counts in the peak.
 #include <benchmark/benchmark.h>
@@ -39,6 +41,9 @@ constexpr double kSettle = 1.0;      // seconds of calm after each flood
 constexpr double kDrainLimit = 120;  // seconds a flood may take to be worked off
 constexpr int kSampleMs = 5;         // resident memory sampling
 constexpr int kRowsShown = 20;       // chat rows a view lays out at once
+
+// The floods to run (named on the command line), else all of them.
+QStringList chosen = StudioFlood::names();
 
 double rssMb() {
   std::ifstream statm("/proc/self/statm");
@@ -157,7 +162,7 @@ void Floods(benchmark::State& state) {
     std::printf("%-10s %16s %22s\n", "flood", "worst ping (ms)", "peak RSS over base (MB)");
     std::printf("%-10s %16.1f %22.1f\n", "none", worstPing() * 1000, 0.0);
 
-    for (const QString& name : StudioFlood::names()) {
+    for (const QString& name : chosen) {
       const StudioFlood::Spec spec = StudioFlood::standard(*StudioFlood::kindNamed(name));
       onStudio(&studioSide, [&] { probe->reset(); });
       rss.reset();
@@ -204,6 +209,15 @@ BENCHMARK(Floods)->Iterations(1)->Unit(benchmark::kSecond);
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
+  QStringList named;
+  for (int i = 1; i < argc; ++i) {
+    if (!StudioFlood::kindNamed(QString::fromLocal8Bit(argv[i]))) {
+      std::fprintf(stderr, "unknown flood %s; floods: %s\n", argv[i], qPrintable(StudioFlood::names().join(' ')));
+      return 2;
+    }
+    named << QString::fromLocal8Bit(argv[i]);
+  }
+  if (!named.isEmpty()) chosen = named;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
