@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QUrl>
 #include <QVariant>
@@ -410,6 +411,9 @@ public:
   void endIfDropTooLong();
   Q_INVOKABLE void leave();
   void openScreen(bool keepPictures);
+  // A repeated "hello" renews the pictures socket keeping the pictures; renewals
+  // come at most once a second, a later request at the end of that second.
+  void renewScreen();
   // The socket address for `path` under the base: the scheme mapped, the query,
   // "v=" and the tag, `extra`, then the credential.
   QUrl socketAddress(const QString& path, const QString& tag, const QString& extra = {}) const;
@@ -668,6 +672,8 @@ private:
   // The sound in front, a notification in the background, for a received line.
   void announce(const StudioMessage::Chat& c);
   void armTypingPrune();
+  QTimer screenRenewTimer_;
+  QElapsedTimer screenRenewed_;  // since the last renewal; invalid before any
   void floatsDue();
   void fallsDue();
 
