@@ -1,6 +1,8 @@
 // A posted file's id and name come from the studio, and names from anyone in the
 // chat: the download address keeps each as one component under the session's
-// base, and a shown name holds no character that reorders text.
+// base, also in the request line, and a shown name holds no character that
+// reorders text.
+#include "platform/RawGet.h"
 #include "session/FileAddress.h"
 #include "session/ShownName.h"
 
@@ -36,6 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // the way in, so it compares as the replaced text).
   if (QUrl::fromPercentEncoding(pieces[0].toLatin1()) != id || QUrl::fromPercentEncoding(pieces[1].toLatin1()) != name)
     std::abort();
+
+  // On the wire every piece stays one: no "." or ".." for a server to fold.
+  const QByteArray target = RawGet::target(a);
+  const QList<QByteArray> sent = target.left(target.indexOf('?')).split('/');
+  if (sent.size() != path.count(QLatin1Char('/')) + 1 || !target.endsWith("?m=1")) std::abort();
+  for (const QByteArray& piece : sent)
+    if (piece == "." || piece == "..") std::abort();
 
   const QString shown = shownName(name);
   for (const QChar c : shown)
