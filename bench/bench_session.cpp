@@ -12,6 +12,7 @@
 // flood down; its own memory (the messages on their way) counts in the peak.
 #include <benchmark/benchmark.h>
 
+#include "BenchLoop.h"
 #include "PingProbe.h"
 #include "StudioConnection.h"
 #include "StudioFlood.h"
@@ -75,21 +76,6 @@ private:
   std::atomic<double> peak_{0};
   std::thread thread_;
 };
-
-template <class F>
-bool runUntil(F done, double seconds) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.nsecsElapsed() > qint64(seconds * 1e9)) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
-
-void runFor(double seconds) {
-  runUntil([] { return false; }, seconds);
-}
 
 // Work on the studio's thread, waited for.
 template <class F>
@@ -170,7 +156,9 @@ void Floods(benchmark::State& state) {
       onStudio(&studioSide, [&] {
         // A password flood ends the admission; the session waits at its gate
         // but still answers, so it still counts.
-        StudioConnection* to = spec.kind == StudioFlood::Kind::canvases ? pictures : session_;
+        // The newest pictures socket: a "hello" flood renews it.
+        StudioConnection* to =
+            spec.kind == StudioFlood::Kind::canvases ? studio->latest(StudioConnection::Kind::pictures) : session_;
         flood = new StudioFlood(*studio, to, spec, studio);
         flood->start();
       });

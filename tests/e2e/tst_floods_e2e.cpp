@@ -2,6 +2,7 @@
 // against the app's real session with the listening screen and its chat open: after
 // each, the session still plays, answers the studio's pings, and shows the newest
 // state, and the chat's history and the rising bubbles stay within their caps.
+#include "ListenScreen.h"
 #include "SessionStudio.h"
 #include "StudioFlood.h"
 #include "session/ChatLinks.h"
@@ -43,14 +44,7 @@ void FloodsE2E::textFloods() {
   QTRY_VERIFY_WITH_TIMEOUT(s.hearing(), 10000);
 
   QQuickView view;
-  view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-  view.setResizeMode(QQuickView::SizeRootObjectToView);
-  view.setInitialProperties({{QStringLiteral("session"), QVariant::fromValue<QObject*>(&s)}});
-  view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Corvintale/Listen/ListenView.qml")));
-  QVERIFY(view.rootObject());
-  view.resize(1000, 680);  // the wide layout, with its chat panel
-  view.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  QVERIFY(showListenView(view, s, {1000, 680}));  // the wide layout, with its chat panel
 
   StudioConnection* c = f.studio.latest();
   StudioFlood flood(f.studio, c, {*StudioFlood::kindNamed(kind), count, 0.5});
