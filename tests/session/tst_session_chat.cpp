@@ -45,6 +45,7 @@ private slots:
   void listenerCount_data();
   void listenerCount();
   void mySaidKeepsTheLast200();
+  void capsKeepTheNewest();
   void delayedStepsRunOnTheirOwn();
   void sentToTheStudio();
   void leavingEmpties();
@@ -314,6 +315,40 @@ void SessionChatTest::mySaidKeepsTheLast200() {
   QCOMPARE(s->sentEchoes.size(), 201);  // no limit: each leaves with its echo
   s->sendChat(" \n\t ");
   QCOMPARE(s->messages().size(), 201);
+}
+
+// However many lines and bubbles come, the chat keeps its newest 2,000 lines and
+// the screen its newest 50 bubbles; each line enters as one new row (the rows
+// already shown are neither rebuilt nor refreshed), the oldest leave as rows.
+void SessionChatTest::capsKeepTheNewest() {
+  SessionFixture f;
+  const auto s = f.make();
+  QAbstractItemModel* model = s->messagesModel();
+  QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+  QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+  QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+  QSignalSpy refreshed(model, &QAbstractItemModel::dataChanged);
+  QSignalSpy changed(s.get(), &Session::messagesChanged);
+  for (int i = 1; i <= 2003; ++i) s->handle(QString(R"({"type":"chat","text":"%1","name":"Bo"})").arg(i));
+  s->sendChat("mine");
+  s->handle(R"({"type":"react","e":"🔥","name":"Cy"})");
+  QCOMPARE(s->messages().size(), 2000);
+  QCOMPARE(model->rowCount(), 2000);
+  QCOMPARE(s->messages().first().text, QString("6"));
+  QCOMPARE(s->messages()[1997].text, QString("2003"));
+  QCOMPARE(s->messages()[1998].text, QString("mine"));
+  QCOMPARE(s->messages().last().text, QString("🔥"));
+  QCOMPARE(inserted.size(), 2005);
+  QCOMPARE(removed.size(), 5);
+  QCOMPARE(reset.size(), 0);
+  QCOMPARE(refreshed.size(), 0);
+  QCOMPARE(changed.size(), 2005);  // every line notifies
+  QCOMPARE(s->unread(), 2004);     // also for lines that have gone since
+
+  for (int i = 0; i < 60; ++i) s->handle(QString(R"({"type":"react","e":"%1"})").arg(i));
+  QCOMPARE(s->floats().size(), 50);
+  QCOMPARE(s->floats().last().e, QString("59"));
+  QCOMPARE(s->floats().first().e, QString("10"));
 }
 
 // The prune, the bubble's removal and the settle of a fall are scheduled by the
