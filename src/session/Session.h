@@ -153,6 +153,9 @@ public:
   static constexpr qsizetype kMessagesCap = 2000;
   // Rising bubbles at once: more could not be told apart on any screen.
   static constexpr qsizetype kFloatsCap = 50;
+  // Names typing at once: beyond a handful the line only counts them, and a
+  // flood of names must not make every prune and count long.
+  static constexpr qsizetype kTypingNamesCap = 200;
 
   enum StateKind {
     Error = SessionState::error,

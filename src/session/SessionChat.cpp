@@ -174,6 +174,10 @@ void Session::typingReceived(const QList<StudioMessage::Typing>& run) {
   for (const StudioMessage::Typing& t : run) {
     const QString sender = displayName(t.fromStudio, t.name);
     if (!t.fromStudio && sender == name_) continue;  // the listener's own notice, back from the relay
+    if (typingNames_.size() >= Session::kTypingNamesCap && !typingNames_.contains(sender)) {
+      // Full: the oldest notice makes room.
+      typingNames_.erase(std::min_element(typingNames_.begin(), typingNames_.end()));
+    }
     typingNames_.insert(sender, now);
     changed = true;
   }

@@ -66,7 +66,10 @@ void FloodsE2E::textFloods() {
     QVERIFY(s.floats().size() > 0);
     QTRY_COMPARE_WITH_TIMEOUT(s.floats().size(), 0, 15000);  // every bubble still ends
   } else if (kind == "typing") {
-    QTRY_COMPARE_WITH_TIMEOUT(s.typingLine(), QString("%1 people are typing").arg(count), 60000);
+    // The newest names, as many as the session keeps.
+    QTRY_VERIFY_WITH_TIMEOUT(s.typingNames().contains(QString("Typist %1").arg(count - 1)), 60000);
+    QCOMPARE(s.typingNames().size(), Session::kTypingNamesCap);
+    QCOMPARE(s.typingLine(), QString("%1 people are typing").arg(Session::kTypingNamesCap));
     QTRY_VERIFY_WITH_TIMEOUT(s.typingNames().isEmpty(), 15000);  // and all expire
   } else if (kind == "hello") {
     QJsonObject last = f.studio.hello(c);

@@ -46,6 +46,7 @@ private slots:
   void listenerCount();
   void mySaidKeepsTheLast200();
   void capsKeepTheNewest();
+  void typingKeepsTheNewestNames();
   void delayedStepsRunOnTheirOwn();
   void sentToTheStudio();
   void leavingEmpties();
@@ -349,6 +350,24 @@ void SessionChatTest::capsKeepTheNewest() {
   QCOMPARE(s->floats().size(), 50);
   QCOMPARE(s->floats().last().e, QString("59"));
   QCOMPARE(s->floats().first().e, QString("10"));
+}
+
+// A flood of names typing keeps the 200 newest; a known name renews in place.
+void SessionChatTest::typingKeepsTheNewestNames() {
+  Clock::useVirtual(1000);
+  SessionFixture f;
+  const auto s = f.make();
+  for (int i = 0; i < 250; ++i) {
+    Clock::advance(0.001);
+    s->handle(QString(R"({"type":"typing","name":"T%1"})").arg(i, 3, 10, QChar('0')));
+    if (i == 100) s->handle(R"({"type":"typing","name":"T000"})");  // renewed: among the newer then
+  }
+  QCOMPARE(s->typingNames().size(), 200);
+  QVERIFY(s->typingNames().contains("T000"));
+  QVERIFY(!s->typingNames().contains("T050"));
+  QVERIFY(s->typingNames().contains("T051"));
+  QVERIFY(s->typingNames().contains("T249"));
+  QCOMPARE(s->typingLine(), QString("200 people are typing"));
 }
 
 // The prune, the bubble's removal and the settle of a fall are scheduled by the
