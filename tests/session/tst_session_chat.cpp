@@ -47,6 +47,7 @@ private slots:
   void mySaidKeepsTheLast200();
   void capsKeepTheNewest();
   void typingKeepsTheNewestNames();
+  void burstsThroughTheSocket();
   void delayedStepsRunOnTheirOwn();
   void sentToTheStudio();
   void leavingEmpties();
@@ -368,6 +369,37 @@ void SessionChatTest::typingKeepsTheNewestNames() {
   QVERIFY(s->typingNames().contains("T051"));
   QVERIFY(s->typingNames().contains("T249"));
   QCOMPARE(s->typingLine(), QString("200 people are typing"));
+}
+
+// Messages that come together through the socket are handled as one by one:
+// counts 5, 3, 4 show 5 at once and end at 4 without ever showing 3, the newest
+// start counts, every replayed line of a replay into an empty chat shows, and
+// the newest of several "hello"s sets the state.
+void SessionChatTest::burstsThroughTheSocket() {
+  TestStudio studio;
+  QVERIFY(studio.start());
+  SessionFixture f;
+  const auto s = f.make();
+  s->join(studio.sessionLink(), false);
+  QTRY_COMPARE(s->stateKind(), Session::Live);
+  StudioConnection* c = studio.latest();
+  QList<int> shownCounts;
+  connect(s.get(), &Session::listenersChanged, this, [&] { shownCounts << s->listeners(); });
+  c->send({{"type", "people"}, {"count", 5}, {"since", 100}});
+  c->send({{"type", "people"}, {"count", 3}, {"since", 50}});
+  c->send({{"type", "people"}, {"count", 4}});
+  for (const char* line : {"one", "two", "three"}) c->send({{"type", "chat"}, {"past", true}, {"text", line}});
+  QJsonObject hello = studio.hello(c);
+  c->send(hello);
+  hello.insert("talk", false);
+  c->send(hello);
+  QTRY_COMPARE(s->messages().size(), 3);
+  QCOMPARE(s->messages().last().text, QString("three"));
+  QTRY_VERIFY(!s->talkOK());
+  QCOMPARE(s->listeners(), 5);
+  QVERIFY(qAbs(*s->sessStart() - (Clock::now() - 50)) < 5);
+  QTRY_COMPARE_WITH_TIMEOUT(s->listeners(), 4, 15000);
+  QCOMPARE(shownCounts, (QList<int>{5, 4}));
 }
 
 // The prune, the bubble's removal and the settle of a fall are scheduled by the
