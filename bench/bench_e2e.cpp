@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AudioStream.h"
+#include "BenchLoop.h"
 #include "StudioAudioPacketMaker.h"
 #include "StudioSignals.h"
 #include "TestStudio.h"
@@ -52,23 +53,6 @@ constexpr int kPumpMs = 5;
 constexpr double kClickGap = 0.5;    // seconds: one click is not found twice
 constexpr double kSettle = 2.0;      // seconds of streaming before measuring
 constexpr double kMeasure = 4.0;     // seconds measured per format
-
-void runFor(double seconds) {
-  QElapsedTimer t;
-  t.start();
-  while (t.nsecsElapsed() < qint64(seconds * 1e9)) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-}
-
-template <class F>
-bool runUntil(F done, double seconds) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.nsecsElapsed() > qint64(seconds * 1e9)) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-  }
-  return true;
-}
 
 // The null sink's monitor; each sample's wall time from when its chunk arrived.
 class Recorder : public QObject {

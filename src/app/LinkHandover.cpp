@@ -1,5 +1,7 @@
 #include "app/LinkHandover.h"
 
+#include "app/HandoverLine.h"
+
 #include <QDir>
 #include <QLocalSocket>
 #include <QPointer>
@@ -69,21 +71,17 @@ void LinkHandover::accept()
       if (!guard)
         return;
       buffer->append(guard->read(kMaxLinkBytes + 1 - buffer->size()));
-      const qsizetype end = buffer->indexOf('\n');
-      if (end < 0) {
-        if (buffer->size() > kMaxLinkBytes)
+      const HandoverLine line = HandoverLine::read(*buffer, kMaxLinkBytes);
+      if (line.state != HandoverLine::State::complete) {
+        if (line.state == HandoverLine::State::tooLong)
           guard->abort();
         return;
       }
-      const QString text = QString::fromUtf8(buffer->left(end)).trimmed();
       // One line per launch: whatever follows it is not read.
       disconnect(guard, &QLocalSocket::readyRead, this, nullptr);
       guard->write(kTaken);
       guard->disconnectFromServer();
-      std::optional<QString> link;
-      if (!text.isEmpty())
-        link = text;
-      emit launched(link);
+      emit launched(line.link);
     });
   }
 }

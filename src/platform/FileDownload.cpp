@@ -1,6 +1,7 @@
 #include "platform/FileDownload.h"
 
 #include "platform/NetThread.h"
+#include "platform/RawGet.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -14,46 +15,77 @@ constexpr int kLastGoodStatus = 399;
 // A transfer that moves no byte for this long has failed (an idle limit, so a
 // large file on a slow line still arrives).
 constexpr int kIdleTimeoutMs = 60000;
+
+// The body on its way into its file, within the size limit, and the one answer.
+struct Body {
+  QTemporaryFile file;
+  bool writable = false;
+  qint64 maxBytes = 0;
+  std::weak_ptr<void> owner;
+  std::function<void(const FileDownload::Result&)> done;
+
+  Body(const QString& folder, qint64 max, std::weak_ptr<void> o, std::function<void(const FileDownload::Result&)> d)
+      : file(folder + QStringLiteral("/download-XXXXXX")), maxBytes(max), owner(std::move(o)), done(std::move(d)) {
+    writable = file.open();
+  }
+  // False once the body runs past the limit (announced or not) or the disk is full.
+  bool write(QByteArrayView piece) {
+    if (file.pos() + piece.size() > maxBytes) return false;
+    return !writable || file.write(piece.data(), piece.size()) == piece.size();
+  }
+  void finish(int status, bool whole) {
+    FileDownload::Result r;
+    r.status = status;
+    if (writable && whole && file.flush() && status <= kLastGoodStatus) {
+      file.setAutoRemove(false);
+      r.file = file.fileName();
+    }
+    file.close();
+    if (const auto keep = owner.lock()) {
+      done(r);
+    } else if (r.file) {
+      QFile::remove(*r.file);
+    }
+  }
+};
+
+void getRaw(const QUrl& url, const std::shared_ptr<Body>& body) {
+  RawGet::start(url, kIdleTimeoutMs,
+                {[body](qint64 length) { return length <= body->maxBytes; },
+                 [body](QByteArrayView piece) { return body->write(piece); },
+                 [body](int status, bool whole) { body->finish(status, whole); }});
+}
+
+void getThroughNetwork(const QUrl& url, const std::shared_ptr<Body>& body) {
+  QNetworkRequest request(url);
+  request.setTransferTimeout(kIdleTimeoutMs);
+  QNetworkReply* reply = NetThread::network().get(request);
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, body] {
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > body->maxBytes) reply->abort();  // refused before any byte
+  });
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body] {
+    if (!body->write(reply->readAll())) reply->abort();
+  });
+  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, body] {
+    reply->deleteLater();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const bool whole = reply->error() == QNetworkReply::NoError && body->write(reply->readAll());
+    body->finish(status.isValid() ? status.toInt() : 0, whole);
+  });
+}
+
 }  // namespace
 
 void FileDownload::start(const QUrl& url, const QString& folder, qint64 maxBytes, std::weak_ptr<void> owner,
                          std::function<void(const Result&)> done) {
   NetThread::post([url, folder, maxBytes, owner = std::move(owner), done = std::move(done)] {
-    auto body = std::make_shared<QTemporaryFile>(folder + QStringLiteral("/download-XXXXXX"));
-    const bool writable = body->open();
-    QNetworkRequest request(url);
-    request.setTransferTimeout(kIdleTimeoutMs);
-    QNetworkReply* reply = NetThread::network().get(request);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes] {
-      const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-      if (length.isValid() && length.toLongLong() > maxBytes) reply->abort();  // refused before any byte
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body, writable, maxBytes] {
-      const QByteArray chunk = reply->readAll();
-      if (body->pos() + chunk.size() > maxBytes) {
-        reply->abort();  // longer than announced, or never announced
-      } else if (writable && body->write(chunk) != chunk.size()) {
-        reply->abort();  // the disk is full
-      }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, body, writable, maxBytes, owner, done] {
-      reply->deleteLater();
-      Result r;
-      const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-      if (status.isValid()) r.status = status.toInt();
-      const QByteArray rest = reply->readAll();
-      const bool whole = writable && reply->error() == QNetworkReply::NoError &&
-                         body->pos() + rest.size() <= maxBytes && body->write(rest) == rest.size() && body->flush();
-      if (whole && r.status <= kLastGoodStatus) {
-        body->setAutoRemove(false);
-        r.file = body->fileName();
-      }
-      body->close();
-      if (const auto keep = owner.lock()) {
-        done(r);
-      } else if (r.file) {
-        QFile::remove(*r.file);
-      }
-    });
+    auto body = std::make_shared<Body>(folder, maxBytes, owner, done);
+    // The access manager would fold a "." or ".." component: such a name goes as it is.
+    if (RawGet::needed(url)) {
+      getRaw(url, body);
+    } else {
+      getThroughNetwork(url, body);
+    }
   });
 }

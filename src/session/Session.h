@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QUrl>
 #include <QVariant>
@@ -154,6 +155,9 @@ public:
   static constexpr qsizetype kMessagesCap = 2000;
   // Rising bubbles at once: more could not be told apart on any screen.
   static constexpr qsizetype kFloatsCap = 50;
+  // Names typing at once: beyond a handful the line only counts them, and a
+  // flood of names must not make every prune and count long.
+  static constexpr qsizetype kTypingNamesCap = 200;
 
   enum StateKind {
     Error = SessionState::error,
@@ -416,6 +420,9 @@ public:
   void endIfDropTooLong();
   Q_INVOKABLE void leave();
   void openScreen(bool keepPictures);
+  // A repeated "hello" renews the pictures socket keeping the pictures; renewals
+  // come at most once a second, a later request at the end of that second.
+  void renewScreen();
   // The socket address for `path` under the base: the scheme mapped, the query,
   // "v=" and the tag, `extra`, then the credential.
   QUrl socketAddress(const QString& path, const QString& tag, const QString& extra = {}) const;
@@ -690,6 +697,8 @@ private:
   // The sound in front, a notification in the background, for a received line.
   void announce(const StudioMessage::Chat& c);
   void armTypingPrune();
+  QTimer screenRenewTimer_;
+  QElapsedTimer screenRenewed_;  // since the last renewal; invalid before any
   void floatsDue();
   void fallsDue();
 

@@ -10,6 +10,7 @@
 #include "platform/MainThread.h"
 #include "platform/Notifications.h"
 #include "platform/TextFocus.h"
+#include "session/FileAddress.h"
 #include "session/ListenerMessage.h"
 #include "session/ShownName.h"
 #include "session/StudioMessage.h"
@@ -132,18 +133,7 @@ void Session::announce(const StudioMessage::Chat& c) {
 
 std::optional<QUrl> Session::fileAddress(const StudioMessage::ChatFile& file, const QString& name) const {
   if (!base) return std::nullopt;
-  // Each piece is one path component: a "/" or "?" in a name stays inside it.
-  const auto piece = [](const QString& s) { return QString::fromLatin1(QUrl::toPercentEncoding(s)); };
-  QUrl address = *base;
-  address.setPath(base->path(QUrl::FullyEncoded) + QStringLiteral("file/") + piece(file.id) + QLatin1Char('/') +
-                      piece(name),
-                  QUrl::TolerantMode);
-  if (query_.isEmpty()) {
-    address.setQuery(QString());
-  } else {
-    address.setQuery(query_, QUrl::TolerantMode);  // already percent-encoded
-  }
-  return address;
+  return ::fileAddress(*base, file.id, name, query_);
 }
 
 void Session::sendChat(const QString& text) {
@@ -184,6 +174,10 @@ void Session::typingReceived(const QList<StudioMessage::Typing>& run) {
   for (const StudioMessage::Typing& t : run) {
     const QString sender = displayName(t.fromStudio, t.name);
     if (!t.fromStudio && sender == name_) continue;  // the listener's own notice, back from the relay
+    if (typingNames_.size() >= Session::kTypingNamesCap && !typingNames_.contains(sender)) {
+      // Full: the oldest notice makes room.
+      typingNames_.erase(std::min_element(typingNames_.begin(), typingNames_.end()));
+    }
     typingNames_.insert(sender, now);
     changed = true;
   }

@@ -31,6 +31,9 @@ constexpr int kFailuresBeforeGivingUp = 2;
 // From this many failures on, each reconnect moves to the next relay host.
 constexpr int kFailuresBeforeRotating = 2;
 
+// A burst of repeated "hello"s renews the pictures socket no more often than this.
+constexpr qint64 kRenewGapMs = 1000;
+
 const QString kStreamEnded = QStringLiteral("The stream has ended.");
 
 QString unreachable(const QString& host) {
@@ -235,6 +238,17 @@ void Session::openScreen(bool keepPictures) {
   if (!base) return;
   video_->connect(socketAddress(QStringLiteral("ws3/screen"), connectionTag(), QStringLiteral("&lo=1")),
                   keepPictures);
+}
+
+void Session::renewScreen() {
+  if (screenRenewTimer_.isActive()) return;  // the renewal already due covers this one
+  const qint64 since = screenRenewed_.isValid() ? screenRenewed_.elapsed() : kRenewGapMs;
+  if (since < kRenewGapMs) {
+    screenRenewTimer_.start(int(kRenewGapMs - since));
+    return;
+  }
+  screenRenewed_.start();
+  openScreen(true);
 }
 
 void Session::setVideoOpen(bool v) {

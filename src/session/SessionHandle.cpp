@@ -126,7 +126,7 @@ void Session::hello(const StudioMessage::Hello& h) {
   } else if (!screenOK_ && videoOpen_) {
     setVideoOpen(false);
   }
-  if (before && screenOK_ && videoOpen_) openScreen(true);
+  if (before && screenOK_ && videoOpen_) renewScreen();
   settings_->setBool(kHadPics, screenOK_);
   setHelloed(true);
 

@@ -52,7 +52,7 @@ void Session::drainInbox() {
       for (qsizetype k = i; k < end; ++k) {
         const auto& p = std::get<StudioMessage::People>(batch[k]);
         top = std::max(top, p.count);
-        if (p.since && !people.since) people.since = p.since;
+        if (p.since) people.since = p.since;  // the newest start that was given
       }
       const int risen = int(std::clamp<qint64>(top, 0, std::numeric_limits<int>::max()));
       if (risen > listeners_) setListeners(risen);

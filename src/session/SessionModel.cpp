@@ -59,6 +59,10 @@ Session::Session(const Endpoints& endpoints, std::shared_ptr<Settings> settings,
   QObject::connect(&typingTimer_, &QTimer::timeout, this, &Session::pruneTyping);
   QObject::connect(&floatTimer_, &QTimer::timeout, this, &Session::floatsDue);
   QObject::connect(&settleTimer_, &QTimer::timeout, this, &Session::fallsDue);
+  screenRenewTimer_.setSingleShot(true);
+  QObject::connect(&screenRenewTimer_, &QTimer::timeout, this, [this] {
+    if (screenOK_ && videoOpen_) renewScreen();  // unless closed or left meanwhile
+  });
   mono_ = settings_->boolean(kMono, false);
   name_ = settings_->string(kName);
   // None of the media objects starts anything here: no engine, socket or capture.

@@ -4,6 +4,7 @@
 // studio's count of listeners shows in the studio line; a file posted in the chat
 // downloads over real HTTP, opens with the desktop's handler, and is saved into
 // the Downloads folder.
+#include "ListenScreen.h"
 #include "SessionStudio.h"
 #include "session/StudioClient.h"
 
@@ -78,14 +79,7 @@ void ChatE2E::chatThroughTheStudio() {
   QTRY_COMPARE_WITH_TIMEOUT(s.stateKind(), Session::Live, 10000);
 
   QQuickView view;
-  view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-  view.setResizeMode(QQuickView::SizeRootObjectToView);
-  view.setInitialProperties({{QStringLiteral("session"), QVariant::fromValue<QObject*>(&s)}});
-  view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Corvintale/Listen/ListenView.qml")));
-  QVERIFY(view.rootObject());
-  view.resize(1000, 680);
-  view.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  QVERIFY(showListenView(view, s, {1000, 680}));
 
   // The count: the studio line says how many listen, and follows a newcomer.
   QTRY_COMPARE(find(view, "studioLine")->property("text").toString(), QString("Studio · 1 listening"));

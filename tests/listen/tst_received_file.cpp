@@ -120,6 +120,8 @@ private slots:
   void storedName();
   void sizeLimit_data();
   void sizeLimit();
+  void dotComponents_data();
+  void dotComponents();
   void retryAfterFailure();
   void saveUsesTheShownFile();
   void rowGoneBeforeTheAnswer();
@@ -215,17 +217,21 @@ void ReceivedFileTest::storedName() {
 // nothing stays on disk.
 void ReceivedFileTest::sizeLimit_data() {
   QTest::addColumn<bool>("announced");
-  QTest::newRow("announced past the limit") << true;
-  QTest::newRow("running past the limit unannounced") << false;
+  QTest::addColumn<QByteArray>("path");
+  QTest::newRow("announced past the limit") << true << QByteArray("/big");
+  QTest::newRow("running past the limit unannounced") << false << QByteArray("/big");
+  QTest::newRow("a file named .., announced past the limit") << true << QByteArray("/file/a/..");
+  QTest::newRow("a file named .., past the limit unannounced") << false << QByteArray("/file/a/..");
 }
 
 void ReceivedFileTest::sizeLimit() {
   QFETCH(bool, announced);
+  QFETCH(QByteArray, path);
   FileServer server;
-  server.answers.insert("/big", {200, {}, false, 200 * 1024 * 1024 + 1, announced});
+  server.answers.insert(QByteArray(path).replace("..", "%2E%2E"), {200, {}, false, 200 * 1024 * 1024 + 1, announced});
   ReceivedFile f;
   f.setProperty("lineId", QUuid::createUuid().toString(QUuid::WithoutBraces));
-  f.setProperty("address", server.url("/big"));
+  f.setProperty("address", server.url(path));
   f.setProperty("name", "big.bin");
   opener_.opened.clear();
   f.open(false);
@@ -234,6 +240,40 @@ void ReceivedFileTest::sizeLimit() {
   QVERIFY(opener_.opened.isEmpty());
   QVERIFY(!QFileInfo::exists(f.folder() + "/big.bin"));
   QCOMPARE(QDir(tempFolder()).entryList({"download-*"}, QDir::Files), QStringList{});
+}
+
+// "." and ".." are names like any other inside a file's address: they are fetched
+// as such (escaped), never folded into the folder above; the rest of the address
+// and the answer's rules stay.
+void ReceivedFileTest::dotComponents_data() {
+  QTest::addColumn<QByteArray>("path");
+  QTest::addColumn<QByteArray>("requested");
+  QTest::addColumn<int>("status");
+  QTest::addColumn<bool>("ok");
+  QTest::newRow("a file named ..") << QByteArray("/s/C/file/a/..") << QByteArray("/s/C/file/a/%2E%2E") << 200 << true;
+  QTest::newRow("an id and a name of dots, and the query")
+      << QByteArray("/file/./.?m=A%20B") << QByteArray("/file/%2E/%2E?m=A%20B") << 200 << true;
+  QTest::newRow("399 still delivers") << QByteArray("/file/a/..") << QByteArray("/file/a/%2E%2E") << 399 << true;
+  QTest::newRow("404") << QByteArray("/file/a/..") << QByteArray("/file/a/%2E%2E") << 404 << false;
+}
+
+void ReceivedFileTest::dotComponents() {
+  QFETCH(QByteArray, path);
+  QFETCH(QByteArray, requested);
+  QFETCH(int, status);
+  QFETCH(bool, ok);
+  FileServer server;
+  const QByteArray body = QByteArray(300000, 'y') + "end";
+  server.answers.insert(requested, {status, body});
+  ReceivedFile f;
+  f.setProperty("lineId", QUuid::createUuid().toString(QUuid::WithoutBraces));
+  f.setProperty("address", server.url(path));
+  f.setProperty("name", "..");
+  f.open(false);
+  QTRY_VERIFY(!f.loading());
+  QCOMPARE(server.requests, QList<QByteArray>{requested});
+  QCOMPARE(f.failed(), !ok);
+  if (ok) QCOMPARE(readAll(f.folder() + "/file"), body);
 }
 
 void ReceivedFileTest::retryAfterFailure() {

@@ -47,6 +47,9 @@ private slots:
   void listenerCount_data();
   void listenerCount();
   void mySaidKeepsTheLast200();
+  void capsKeepTheNewest();
+  void typingKeepsTheNewestNames();
+  void burstsThroughTheSocket();
   void delayedStepsRunOnTheirOwn();
   void aFallShowsOnlyOnceItHeld();
   void sentToTheStudio();
@@ -353,6 +356,89 @@ void SessionChatTest::mySaidKeepsTheLast200() {
   QCOMPARE(s->sentEchoes.size(), 201);  // no limit: each leaves with its echo
   s->sendChat(" \n\t ");
   QCOMPARE(s->messages().size(), 201);
+}
+
+// However many lines and bubbles come, the chat keeps its newest 2,000 lines and
+// the screen its newest 50 bubbles; each line enters as one new row (the rows
+// already shown are neither rebuilt nor refreshed), the oldest leave as rows.
+void SessionChatTest::capsKeepTheNewest() {
+  SessionFixture f;
+  const auto s = f.make();
+  QAbstractItemModel* model = s->messagesModel();
+  QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+  QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+  QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+  QSignalSpy refreshed(model, &QAbstractItemModel::dataChanged);
+  QSignalSpy changed(s.get(), &Session::messagesChanged);
+  for (int i = 1; i <= 2003; ++i) s->handle(QString(R"({"type":"chat","text":"%1","name":"Bo"})").arg(i));
+  s->sendChat("mine");
+  s->handle(R"({"type":"react","e":"🔥","name":"Cy"})");
+  QCOMPARE(s->messages().size(), 2000);
+  QCOMPARE(model->rowCount(), 2000);
+  QCOMPARE(s->messages().first().text, QString("6"));
+  QCOMPARE(s->messages()[1997].text, QString("2003"));
+  QCOMPARE(s->messages()[1998].text, QString("mine"));
+  QCOMPARE(s->messages().last().text, QString("🔥"));
+  QCOMPARE(inserted.size(), 2005);
+  QCOMPARE(removed.size(), 5);
+  QCOMPARE(reset.size(), 0);
+  QCOMPARE(refreshed.size(), 0);
+  QCOMPARE(changed.size(), 2005);  // every line notifies
+  QCOMPARE(s->unread(), 2004);     // also for lines that have gone since
+
+  for (int i = 0; i < 60; ++i) s->handle(QString(R"({"type":"react","e":"%1"})").arg(i));
+  QCOMPARE(s->floats().size(), 50);
+  QCOMPARE(s->floats().last().e, QString("59"));
+  QCOMPARE(s->floats().first().e, QString("10"));
+}
+
+// A flood of names typing keeps the 200 newest; a known name renews in place.
+void SessionChatTest::typingKeepsTheNewestNames() {
+  Clock::useVirtual(1000);
+  SessionFixture f;
+  const auto s = f.make();
+  for (int i = 0; i < 250; ++i) {
+    Clock::advance(0.001);
+    s->handle(QString(R"({"type":"typing","name":"T%1"})").arg(i, 3, 10, QChar('0')));
+    if (i == 100) s->handle(R"({"type":"typing","name":"T000"})");  // renewed: among the newer then
+  }
+  QCOMPARE(s->typingNames().size(), 200);
+  QVERIFY(s->typingNames().contains("T000"));
+  QVERIFY(!s->typingNames().contains("T050"));
+  QVERIFY(s->typingNames().contains("T051"));
+  QVERIFY(s->typingNames().contains("T249"));
+  QCOMPARE(s->typingLine(), QString("200 people are typing"));
+}
+
+// Messages that come together through the socket are handled as one by one:
+// counts 5, 3, 4 show 5 at once and end at 4 without ever showing 3, the newest
+// start counts, every replayed line of a replay into an empty chat shows, and
+// the newest of several "hello"s sets the state.
+void SessionChatTest::burstsThroughTheSocket() {
+  TestStudio studio;
+  QVERIFY(studio.start());
+  SessionFixture f;
+  const auto s = f.make();
+  s->join(studio.sessionLink(), false);
+  QTRY_COMPARE(s->stateKind(), Session::Live);
+  StudioConnection* c = studio.latest();
+  QList<int> shownCounts;
+  connect(s.get(), &Session::listenersChanged, this, [&] { shownCounts << s->listeners(); });
+  c->send({{"type", "people"}, {"count", 5}, {"since", 100}});
+  c->send({{"type", "people"}, {"count", 3}, {"since", 50}});
+  c->send({{"type", "people"}, {"count", 4}});
+  for (const char* line : {"one", "two", "three"}) c->send({{"type", "chat"}, {"past", true}, {"text", line}});
+  QJsonObject hello = studio.hello(c);
+  c->send(hello);
+  hello.insert("talk", false);
+  c->send(hello);
+  QTRY_COMPARE(s->messages().size(), 3);
+  QCOMPARE(s->messages().last().text, QString("three"));
+  QTRY_VERIFY(!s->talkOK());
+  QCOMPARE(s->listeners(), 5);
+  QVERIFY(qAbs(*s->sessStart() - (Clock::now() - 50)) < 5);
+  QTRY_COMPARE_WITH_TIMEOUT(s->listeners(), 4, 15000);
+  QCOMPARE(shownCounts, (QList<int>{5, 4}));
 }
 
 // The prune, the bubble's removal and the settle of a fall are scheduled by the

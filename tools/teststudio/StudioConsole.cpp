@@ -1,6 +1,7 @@
 #include "StudioConsole.h"
 
 #include "PeerPicture.h"
+#include "StudioFlood.h"
 #include "TestStudio.h"
 
 #include <QColor>
@@ -33,7 +34,10 @@ QString StudioConsole::help() {
       "  postfile <name>            post a small text file in the chat\n"
       "  picstate <channel> <state> a picture state (1 not allowed, 2 hidden, 3 paused)\n"
       "  status <name> live|notlive|nourl|garbage|silent [url]\n"
-      "  help\n");
+      "  flood <kind> [count] [seconds]\n"
+      "                             a hostile flood to the newest listener\n"
+      "  help\n") +
+         QStringLiteral("flood kinds: ") + StudioFlood::names().join(QLatin1Char(' ')) + QLatin1Char('\n');
 }
 
 QString StudioConsole::run(const QString& line) {
@@ -120,6 +124,20 @@ QString StudioConsole::run(const QString& line) {
       return QStringLiteral("status <name> live|notlive|nourl|garbage|silent [url]");
     studio_.status().set(args[0], *it, args.value(2, studio_.sessionLink()));
     return QStringLiteral("status of %1: %2").arg(args[0], args[1]);
+  }
+  if (word == QLatin1String("flood")) {
+    const std::optional<StudioFlood::Kind> kind = StudioFlood::kindNamed(args.value(0).toLower());
+    if (!kind) return QStringLiteral("flood <kind> [count] [seconds]; kinds: ") + StudioFlood::names().join(' ');
+    StudioFlood::Spec spec = StudioFlood::standard(*kind);
+    if (args.size() > 1) spec.count = args[1].toInt();
+    if (args.size() > 2) spec.seconds = args[2].toDouble();
+    StudioConnection* to = studio_.latest(*kind == StudioFlood::Kind::canvases ? StudioConnection::Kind::pictures
+                                                                                : StudioConnection::Kind::session);
+    if (!to) return QStringLiteral("no listener to flood");
+    auto* flood = new StudioFlood(studio_, to, spec, &studio_);
+    QObject::connect(flood, &StudioFlood::finished, flood, &QObject::deleteLater);
+    flood->start();
+    return QStringLiteral("flooding with %1 x %2 over %3 s").arg(spec.count).arg(args[0]).arg(spec.seconds);
   }
   return QStringLiteral("unknown command %1; try help").arg(word);
 }

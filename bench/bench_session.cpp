@@ -1,0 +1,212 @@
+// Floods a hostile studio (or a relay passing another listener's traffic on) can
+// send, each through the test studio against a real session joined and live, one
+// after the other in one run. Per flood: the worst delay between a studio "ping"
+// and its answer (the session answers on its main thread, so this is how long the
+// window stood still), and the peak resident memory over the no-flood baseline
+// measured first in the same run. The chat's link finder runs over every new line
+// the way the open chat shows it.
+//
+// Usage: bench_session [flood…], e.g. bench_session chat hello (default: every flood).
+//
+// The studio runs on a thread of its own, so a busy main thread does not slow the
+// flood down; its own memory (the messages on their way) counts in the peak.
+#include <benchmark/benchmark.h>
+
+#include "BenchLoop.h"
+#include "PingProbe.h"
+#include "StudioConnection.h"
+#include "StudioFlood.h"
+#include "TestStudio.h"
+#include "platform/SecretStore.h"
+#include "platform/Settings.h"
+#include "session/ChatLinks.h"
+#include "session/Session.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kPingMs = 20;          // the studio's pings while measuring
+constexpr double kBaseline = 2.0;    // seconds without a flood, measured first
+constexpr double kSettle = 1.0;      // seconds of calm after each flood
+constexpr double kDrainLimit = 120;  // seconds a flood may take to be worked off
+constexpr int kSampleMs = 5;         // resident memory sampling
+constexpr int kRowsShown = 20;       // chat rows a view lays out at once
+
+// The floods to run (named on the command line), else all of them.
+QStringList chosen = StudioFlood::names();
+
+double rssMb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The peak resident memory since the last reset, sampled on a thread of its own.
+class RssPeak {
+public:
+  RssPeak() : thread_([this] {
+      while (!stop_) {
+        const double now = rssMb();
+        double seen = peak_.load();
+        while (now > seen && !peak_.compare_exchange_weak(seen, now)) {}
+        std::this_thread::sleep_for(std::chrono::milliseconds(kSampleMs));
+      }
+    }) {}
+  ~RssPeak() {
+    stop_ = true;
+    thread_.join();
+  }
+  void reset() { peak_ = rssMb(); }
+  double peak() const { return peak_; }
+
+private:
+  std::atomic<bool> stop_{false};
+  std::atomic<double> peak_{0};
+  std::thread thread_;
+};
+
+// Work on the studio's thread, waited for.
+template <class F>
+void onStudio(QObject* context, F work) {
+  QMetaObject::invokeMethod(context, work, Qt::BlockingQueuedConnection);
+}
+
+void Floods(benchmark::State& state) {
+  for (auto _ : state) {
+    QThread studioThread;
+    studioThread.start();
+    QObject studioSide;
+    studioSide.moveToThread(&studioThread);
+    TestStudio* studio = nullptr;
+    onStudio(&studioSide, [&] {
+      TestStudio::Options o;
+      o.hello = QJsonObject{{"screen", true}};  // the pictures socket is open, as with a sharing studio
+      studio = new TestStudio(o);
+      studio->start();
+    });
+    const QString link = studio->sessionLink();
+
+    QTemporaryDir dir;
+    Session session(Endpoints::standard(), std::make_shared<Settings>(dir.filePath("s.ini")),
+                    std::make_shared<SecretStore>("corvintale-bench"));
+    session.setChatOpen(true);
+    // The open chat: the newest rows are laid out, each line through the link finder.
+    QObject::connect(session.messagesModel(), &QAbstractItemModel::rowsInserted, &session,
+                     [&session](const QModelIndex&, int first, int last) {
+                       const auto& lines = session.messages();
+                       for (int row = std::max(first, last - kRowsShown + 1); row <= last; ++row)
+                         benchmark::DoNotOptimize(ChatLinks::html(lines[row].text));
+                     });
+    session.join(link, false);
+    StudioConnection* session_ = nullptr;
+    StudioConnection* pictures = nullptr;
+    const auto connected = [&] {
+      onStudio(&studioSide, [&] {
+        session_ = studio->admitted().isEmpty() ? nullptr : studio->admitted().last();
+        pictures = studio->latest(StudioConnection::Kind::pictures);
+      });
+      return session.state().kind == Session::State::live && session_ && pictures;
+    };
+    if (!runUntil(connected, 10)) {
+      state.SkipWithError("the session did not go live with its pictures");
+      return;
+    }
+
+    PingProbe* probe = nullptr;
+    onStudio(&studioSide, [&] { probe = new PingProbe(session_, kPingMs, studio); });
+    RssPeak rss;
+    const auto worstPing = [&] {
+      double w = 0;
+      onStudio(&studioSide, [&] { w = probe->worst(); });
+      return w;
+    };
+    const auto calm = [&] {
+      bool all = false;
+      onStudio(&studioSide, [&] { all = probe->allAnswered(); });
+      return all;
+    };
+
+    runFor(kBaseline / 2);
+    onStudio(&studioSide, [&] { probe->reset(); });
+    rss.reset();
+    runFor(kBaseline / 2);
+    const double baseRss = rss.peak();
+    state.counters["baseline_rss_mb"] = baseRss;
+    state.counters["baseline_worst_ping_ms"] = worstPing() * 1000;
+    std::printf("%-10s %16s %22s\n", "flood", "worst ping (ms)", "peak RSS over base (MB)");
+    std::printf("%-10s %16.1f %22.1f\n", "none", worstPing() * 1000, 0.0);
+
+    for (const QString& name : chosen) {
+      const StudioFlood::Spec spec = StudioFlood::standard(*StudioFlood::kindNamed(name));
+      onStudio(&studioSide, [&] { probe->reset(); });
+      rss.reset();
+      StudioFlood* flood = nullptr;
+      onStudio(&studioSide, [&] {
+        // A password flood ends the admission; the session waits at its gate
+        // but still answers, so it still counts.
+        // The newest pictures socket: a "hello" flood renews it.
+        StudioConnection* to =
+            spec.kind == StudioFlood::Kind::canvases ? studio->latest(StudioConnection::Kind::pictures) : session_;
+        flood = new StudioFlood(*studio, to, spec, studio);
+        flood->start();
+      });
+      bool sent = false;
+      runUntil([&] {
+        onStudio(&studioSide, [&] { sent = flood->done(); });
+        return sent;
+      }, kDrainLimit);
+      // Worked off once a ping sent after the last message has its answer.
+      runFor(double(kPingMs) * 3 / 1000);
+      const bool drained = runUntil(calm, kDrainLimit);
+      runFor(kSettle);
+      const double ping = worstPing(), over = rss.peak() - baseRss;
+      const std::string n = name.toStdString();
+      state.counters[n + "_worst_ping_ms"] = ping * 1000;
+      state.counters[n + "_rss_over_base_mb"] = over;
+      std::printf("%-10s %16.1f %22.1f%s\n", n.c_str(), ping * 1000, over, drained ? "" : "  (not worked off)");
+      std::fflush(stdout);
+      if (spec.kind == StudioFlood::Kind::password) {
+        // Back in for the next flood: the studio lets the listener in again.
+        onStudio(&studioSide, [&] { studio->letIn(session_); });
+        runUntil([&] { return session.state().kind == Session::State::live && !session.gate(); }, 10);
+      }
+      onStudio(&studioSide, [&] { delete flood; });
+    }
+    session.leave();
+    onStudio(&studioSide, [&] { delete studio; });
+    studioThread.quit();
+    studioThread.wait();
+  }
+}
+BENCHMARK(Floods)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  QStringList named;
+  for (int i = 1; i < argc; ++i) {
+    if (!StudioFlood::kindNamed(QString::fromLocal8Bit(argv[i]))) {
+      std::fprintf(stderr, "unknown flood %s; floods: %s\n", argv[i], qPrintable(StudioFlood::names().join(' ')));
+      return 2;
+    }
+    named << QString::fromLocal8Bit(argv[i]);
+  }
+  if (!named.isEmpty()) chosen = named;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

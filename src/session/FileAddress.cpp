@@ -1,0 +1,14 @@
+#include "session/FileAddress.h"
+
+QUrl fileAddress(const QUrl& base, const QString& id, const QString& name, const QString& query) {
+  const auto piece = [](const QString& s) { return QString::fromLatin1(QUrl::toPercentEncoding(s)); };
+  QUrl address = base;
+  address.setPath(base.path(QUrl::FullyEncoded) + QStringLiteral("file/") + piece(id) + QLatin1Char('/') + piece(name),
+                  QUrl::TolerantMode);
+  if (query.isEmpty()) {
+    address.setQuery(QString());
+  } else {
+    address.setQuery(query, QUrl::TolerantMode);
+  }
+  return address;
+}

@@ -1,0 +1,146 @@
+#include "StudioFlood.h"
+
+#include "PeerPicture.h"
+#include "PictureStream.h"
+#include "StudioConnection.h"
+#include "TestStudio.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <QJsonObject>
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// Sends are spread over the flood's time in steps of this many milliseconds.
+constexpr int kStepMs = 1;
+constexpr int kLongLineBrackets = 300000;
+constexpr int kBigSide = 5600;
+constexpr int kCanvasW = 7680, kCanvasH = 4320;
+// Ids of the flood's peer pictures start here, apart from the studio's listeners.
+constexpr uint32_t kFirstPeerId = 1000000;
+
+struct Named {
+  StudioFlood::Kind kind;
+  const char* name;
+  int count;
+  double seconds;
+};
+using K = StudioFlood::Kind;
+constexpr std::array<Named, 9> kFloods{{
+    {K::longLine, "longline", 1, 0},
+    {K::chat, "chat", 100000, 3},
+    {K::reactions, "react", 3000, 1},
+    {K::typing, "typing", 140000, 3},
+    {K::hello, "hello", 100000, 2},
+    {K::password, "password", 126000, 3},
+    {K::bigPictures, "bigpcam", 8, 1},
+    {K::tinyPictures, "tinypcam", 120000, 3},
+    {K::canvases, "canvases", 600, 3},  // one every 5 ms
+}};
+
+const Named& entry(K kind) {
+  return *std::find_if(kFloods.begin(), kFloods.end(), [kind](const Named& n) { return n.kind == kind; });
+}
+
+// A photo-like JPEG of that size: a gradient with noise does not compress away.
+QByteArray bigJpeg() {
+  static const QByteArray jpeg = [] {
+    QImage image(kBigSide, kBigSide, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x) row[x] = qRgb(x * 255 / kBigSide, y * 255 / kBigSide, (x ^ y) & 0xff);
+    }
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return out;
+  }();
+  return jpeg;
+}
+
+QByteArray tinyJpeg() {
+  static const QByteArray jpeg = PeerPicture::testJpeg(QColor(Qt::red), 8, 8);
+  return jpeg;
+}
+
+}  // namespace
+
+std::optional<StudioFlood::Kind> StudioFlood::kindNamed(const QString& name) {
+  for (const Named& n : kFloods)
+    if (name == QLatin1String(n.name)) return n.kind;
+  return std::nullopt;
+}
+
+QString StudioFlood::nameOf(Kind kind) { return QString::fromLatin1(entry(kind).name); }
+
+QStringList StudioFlood::names() {
+  QStringList out;
+  for (const Named& n : kFloods) out << QString::fromLatin1(n.name);
+  return out;
+}
+
+StudioFlood::Spec StudioFlood::standard(Kind kind) { return {kind, entry(kind).count, entry(kind).seconds}; }
+
+StudioFlood::StudioFlood(TestStudio& studio, StudioConnection* to, Spec spec, QObject* parent)
+    : QObject(parent), studio_(studio), to_(to), spec_(spec) {
+  timer_.setInterval(kStepMs);
+  connect(&timer_, &QTimer::timeout, this, &StudioFlood::step);
+}
+
+void StudioFlood::start() {
+  since_.start();
+  timer_.start();
+  step();
+}
+
+void StudioFlood::step() {
+  const double share = spec_.seconds > 0 ? std::min(1.0, since_.nsecsElapsed() / 1e9 / spec_.seconds) : 1.0;
+  const int due = int(share * spec_.count);
+  while (to_ && sent_ < due) sendOne(sent_++);
+  if (done()) {
+    timer_.stop();
+    emit finished();
+  }
+}
+
+void StudioFlood::sendOne(int i) {
+  const QString n = QString::number(i);
+  switch (spec_.kind) {
+    case K::longLine:
+      to_->send({{"type", "chat"}, {"text", "http://a" + QString(kLongLineBrackets, QLatin1Char(')'))}, {"name", "Flo"}});
+      return;
+    case K::chat:
+      to_->send({{"type", "chat"}, {"text", "flood line " + n}, {"name", "Flo"}});
+      return;
+    case K::reactions:
+      to_->send({{"type", "react"}, {"e", "🔥"}, {"name", "Flo"}});
+      return;
+    case K::typing:
+      to_->send({{"type", "typing"}, {"name", "Typist " + n}});
+      return;
+    case K::hello:
+      to_->send(studio_.hello(to_));
+      return;
+    case K::password:
+      to_->send({{"type", "password"}, {"wrong", true}});
+      return;
+    case K::bigPictures:
+      to_->sendBinary(PeerPicture::frame(kFirstPeerId + i, "Big", bigJpeg()));
+      return;
+    case K::tinyPictures:
+      to_->sendBinary(PeerPicture::frame(kFirstPeerId + i, "Tiny", tinyJpeg()));
+      return;
+    case K::canvases:
+      // Each message may re-create its canvas and names another width than the
+      // last one on its channel, so every one makes a new 8K canvas.
+      to_->sendBinary(PictureStream::message(PictureStream::kMayCreate, i % 2, kCanvasW - (i / 2) % 2, kCanvasH,
+                                             {{0, 0, tinyJpeg()}}));
+      return;
+  }
+}

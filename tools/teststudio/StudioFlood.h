@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <optional>
+
+class StudioConnection;
+class TestStudio;
+
+// What a hostile studio (or a relay passing another listener's traffic on) can
+// send to one listener: a kind of message sent `count` times at an even pace over
+// `seconds`, for the bench and for trying the app by hand.
+class StudioFlood : public QObject {
+  Q_OBJECT
+
+public:
+  enum class Kind {
+    longLine,      // one chat line "http://a" and 300,000 ")"
+    chat,          // chat lines
+    reactions,     // "react"
+    typing,        // "typing", each from another name
+    hello,         // the studio's "hello" again and again
+    password,      // "password" with "wrong" true
+    bigPictures,   // peer pictures of a 5600 x 5600 JPEG, each with another id
+    tinyPictures,  // tiny peer pictures, each with another id
+    canvases,      // picture messages re-creating 7680 x 4320 canvases (pictures socket)
+  };
+  struct Spec {
+    Kind kind;
+    int count;
+    double seconds;
+  };
+
+  static std::optional<Kind> kindNamed(const QString& name);
+  static QString nameOf(Kind kind);
+  static QStringList names();
+  // The sizes a hostile studio was measured with.
+  static Spec standard(Kind kind);
+
+  // Floods `to` (the listener's session socket, or its pictures socket for
+  // canvases); finished() once all is sent or the connection went.
+  StudioFlood(TestStudio& studio, StudioConnection* to, Spec spec, QObject* parent = nullptr);
+  void start();
+  bool done() const { return sent_ >= spec_.count || !to_; }
+  int sent() const { return sent_; }
+
+signals:
+  void finished();
+
+private:
+  void step();
+  void sendOne(int i);
+
+  TestStudio& studio_;
+  QPointer<StudioConnection> to_;
+  Spec spec_;
+  QTimer timer_;
+  QElapsedTimer since_;
+  int sent_ = 0;
+};
