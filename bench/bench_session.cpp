@@ -138,6 +138,7 @@ void Floods(benchmark::State& state) {
       return all;
     };
 
+    StudioFlood::makePictures();
     runFor(kBaseline / 2);
     onStudio(&studioSide, [&] { probe->reset(); });
     rss.reset();

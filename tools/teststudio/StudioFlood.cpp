@@ -87,6 +87,11 @@ QStringList StudioFlood::names() {
 
 StudioFlood::Spec StudioFlood::standard(Kind kind) { return {kind, entry(kind).count, entry(kind).seconds}; }
 
+void StudioFlood::makePictures() {
+  bigJpeg();
+  tinyJpeg();
+}
+
 StudioFlood::StudioFlood(TestStudio& studio, StudioConnection* to, Spec spec, QObject* parent)
     : QObject(parent), studio_(studio), to_(to), spec_(spec) {
   timer_.setInterval(kStepMs);

@@ -40,6 +40,9 @@ public:
   static QStringList names();
   // The sizes a hostile studio was measured with.
   static Spec standard(Kind kind);
+  // Makes the floods' pictures now (the large one takes a 125 MB image to encode),
+  // so a measure taken later does not count their making.
+  static void makePictures();
 
   // Floods `to` (the listener's session socket, or its pictures socket for
   // canvases); finished() once all is sent or the connection went.
