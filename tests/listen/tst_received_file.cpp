@@ -95,6 +95,7 @@ private slots:
   void storedName();
   void retryAfterFailure();
   void saveUsesTheShownFile();
+  void noOpener();
   void rowGoneBeforeTheAnswer();
   void photoCopies_data();
   void photoCopies();
@@ -196,33 +197,53 @@ void ReceivedFileTest::retryAfterFailure() {
   QCOMPARE(readAll(f.local().toLocalFile()), QByteArray("now"));
 }
 
-// While the file shown last is still there, saving copies it without a download;
-// the copy goes to the Downloads folder and never replaces a file there.
+// While the file shown last is still there, saving copies it without a download
+// and offers that copy for the save dialog, suggested under its name in Downloads;
+// the dialog's answer writes it where chosen (replacing what the listener agreed
+// to replace) or, cancelled, nowhere.
 void ReceivedFileTest::saveUsesTheShownFile() {
   FileServer server;
   server.answers.insert("/s", {200, "song"});
   ReceivedFile f;
   f.setProperty("lineId", QUuid::createUuid().toString(QUuid::WithoutBraces));
   f.setProperty("address", server.url("/s"));
-  f.setProperty("name", "song.wav");
+  f.setProperty("name", "a/song.wav");
   f.open(false);
   QTRY_VERIFY(!f.local().isEmpty());
   QCOMPARE(server.requests.size(), 1);
+  QCOMPARE(f.suggestedSave(), QUrl::fromLocalFile(downloads_.filePath("song.wav")));
 
   QFile mine(downloads_.filePath("song.wav"));
   QVERIFY(mine.open(QIODevice::WriteOnly));
   mine.write("the user's own");
   mine.close();
   f.open(true);
-  f.open(true);
+  QVERIFY(f.saving());
+  QCOMPARE(f.saveUrl(), QUrl::fromLocalFile(f.folder() + "/save/song.wav"));
+  QCOMPARE(readAll(f.saveUrl().toLocalFile()), QByteArray("song"));
+  f.open(true);  // while the dialog is up: ignored
   QCOMPARE(server.requests.size(), 1);
+  QCOMPARE(readAll(downloads_.filePath("song.wav")), QByteArray("the user's own"));  // nothing before the answer
+  QVERIFY(f.saveTo(f.suggestedSave()));
   QVERIFY(!f.saving());
   QVERIFY(f.saveUrl().isEmpty());
-  QCOMPARE(readAll(f.folder() + "/save/song.wav"), QByteArray("song"));
-  QCOMPARE(readAll(downloads_.filePath("song.wav")), QByteArray("the user's own"));
-  QCOMPARE(readAll(downloads_.filePath("song (2).wav")), QByteArray("song"));
-  QCOMPARE(readAll(downloads_.filePath("song (3).wav")), QByteArray("song"));
+  QCOMPARE(readAll(downloads_.filePath("song.wav")), QByteArray("song"));
   QCOMPARE(f.local(), QUrl::fromLocalFile(f.folder() + "/song.wav"));  // still the one shown
+
+  // Cancelled: nothing is written, and Save works again.
+  const QStringList before = QDir(downloads_.path()).entryList(QDir::Files);
+  f.open(true);
+  QVERIFY(f.saving());
+  f.cancelSave();
+  QVERIFY(!f.saving());
+  QVERIFY(!f.saveTo(QUrl::fromLocalFile(downloads_.filePath("late.wav"))));  // no save is running
+  QCOMPARE(QDir(downloads_.path()).entryList(QDir::Files), before);
+
+  // A place that cannot be written leaves nothing there and ends the save.
+  f.open(true);
+  QVERIFY(!f.saveTo(QUrl::fromLocalFile(downloads_.filePath("missing/song.wav"))));
+  QVERIFY(!f.saving());
+  QCOMPARE(QDir(downloads_.path()).entryList(QDir::Files), before);
 
   // Once the shown file is gone, saving downloads again.
   QVERIFY(QFile::remove(f.local().toLocalFile()));
@@ -230,7 +251,29 @@ void ReceivedFileTest::saveUsesTheShownFile() {
   QVERIFY(f.loading());
   QTRY_VERIFY(!f.loading());
   QCOMPARE(server.requests.size(), 2);
-  QCOMPARE(readAll(downloads_.filePath("song (4).wav")), QByteArray("song"));
+  QVERIFY(f.saving());
+  f.cancelSave();
+}
+
+// A file no program on the desktop opens says so on its card; the next file that
+// opens clears it.
+void ReceivedFileTest::noOpener() {
+  FileServer server;
+  server.answers.insert("/n", {200, "data"});
+  ReceivedFile f;
+  f.setProperty("lineId", QUuid::createUuid().toString(QUuid::WithoutBraces));
+  f.setProperty("address", server.url("/n"));
+  f.setProperty("name", "odd.xyz");
+  QDesktopServices::unsetUrlHandler("file");
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", "");  // no xdg-open: nothing can open a file
+  f.open(false);
+  QTRY_VERIFY(!f.local().isEmpty());
+  qputenv("PATH", path);
+  QDesktopServices::setUrlHandler("file", &opener_, "open");
+  QVERIFY(f.noOpener());
+  f.open(false);
+  QVERIFY(!f.noOpener());
 }
 
 void ReceivedFileTest::rowGoneBeforeTheAnswer() {
