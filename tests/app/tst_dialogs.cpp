@@ -139,11 +139,24 @@ private slots:
     QTRY_VERIFY(shown(root(), QStringLiteral("joinButton")));
   }
 
-  // The reaction picker opens above its button; a pick reaches the studio and
-  // closes it.
+  // The reaction picker opens from its button and closes from it, from Escape and
+  // from a tap outside; a pick reaches the studio and closes it.
   void reactionPicker() {
     joinStudio();
-    QVERIFY(click(QStringLiteral("reactButton")));
+    QQuickItem* button = shown(root(), QStringLiteral("reactButton"));
+    for (const QString& how : {"button", "Escape", "outside"}) {
+      QVERIFY(clickAt(button));
+      QTRY_VERIFY(shown(root(), QStringLiteral("reaction0")));
+      if (how == QLatin1String("button"))
+        QVERIFY(clickAt(button));
+      else if (how == QLatin1String("Escape"))
+        QTest::keyClick(app_.window(), Qt::Key_Escape);
+      else
+        QTest::mouseClick(app_.window(), Qt::LeftButton, {}, QPoint(5, app_.window()->height() / 2));
+      QTRY_VERIFY(!shown(root(), QStringLiteral("reactPicker")));
+      QVERIFY(!button->property("open").toBool());
+    }
+    QVERIFY(clickAt(button));
     QTRY_VERIFY(shown(root(), QStringLiteral("reaction0")));
     QVERIFY(click(QStringLiteral("reaction0")));
     QTRY_VERIFY(!shown(root(), QStringLiteral("reactPicker")));
@@ -183,6 +196,7 @@ private slots:
     QTest::newRow("Files, cancelled") << "attachFiles" << "filePicker" << "" << "notes.txt" << false;
     QTest::newRow("Photos, picked") << "attachPhotos" << "photoPicker" << "Pictures" << "beach.png" << true;
     QTest::newRow("Photos, cancelled") << "attachPhotos" << "photoPicker" << "Pictures" << "beach.png" << false;
+    QTest::newRow("Photos, no Pictures folder") << "attachPhotos" << "photoPicker" << "" << "beach.png" << true;
   }
   void pickers() {
     QFETCH(QString, item);
@@ -190,6 +204,7 @@ private slots:
     QFETCH(QString, folder);
     QFETCH(QString, file);
     QFETCH(bool, accept);
+    if (folder.isEmpty()) QDir(QDir(home_).filePath(QStringLiteral("Pictures"))).removeRecursively();
     const QString dir = QDir(home_).filePath(folder);
     QVERIFY(QDir().mkpath(dir));
     const QString path = QDir(dir).filePath(file);
