@@ -71,6 +71,13 @@ QByteArray readAll(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// `f` as the row of a new chat line posting `name` at `address`.
+void post(ReceivedFile& f, const QUrl& address, const QString& name) {
+  f.setProperty("lineId", QUuid::createUuid().toString(QUuid::WithoutBraces));
+  f.setProperty("address", address);
+  f.setProperty("name", name);
+}
+
 }  // namespace
 
 class ReceivedFileTest : public QObject {
@@ -125,9 +132,7 @@ void ReceivedFileTest::download() {
   const QByteArray body = QByteArray(300000, 'x') + "end";
   server.answers.insert("/file/1/mix.wav", {status, body, cut});
   ReceivedFile f;
-  f.setProperty("lineId", QUuid::createUuid().toString(QUuid::WithoutBraces));
-  f.setProperty("address", server.url("/file/1/mix.wav"));
-  f.setProperty("name", "mix.wav");
+  post(f, server.url("/file/1/mix.wav"), "mix.wav");
   opener_.opened.clear();
 
   f.open(false);
@@ -171,9 +176,7 @@ void ReceivedFileTest::storedName() {
   FileServer server;
   server.answers.insert("/f", {200, "data"});
   ReceivedFile f;
-  f.setProperty("lineId", QUuid::createUuid().toString(QUuid::WithoutBraces));
-  f.setProperty("address", server.url("/f"));
-  f.setProperty("name", text);
+  post(f, server.url("/f"), text);
   f.open(false);
   QTRY_VERIFY(!f.loading());
   QCOMPARE(readAll(f.folder() + "/" + stored), QByteArray("data"));
@@ -183,9 +186,7 @@ void ReceivedFileTest::storedName() {
 void ReceivedFileTest::retryAfterFailure() {
   FileServer server;
   ReceivedFile f;
-  f.setProperty("lineId", QUuid::createUuid().toString(QUuid::WithoutBraces));
-  f.setProperty("address", server.url("/later"));
-  f.setProperty("name", "later.txt");
+  post(f, server.url("/later"), "later.txt");
   f.open(false);
   QTRY_VERIFY(f.failed());
   server.answers.insert("/later", {200, "now"});
@@ -205,9 +206,7 @@ void ReceivedFileTest::saveUsesTheShownFile() {
   FileServer server;
   server.answers.insert("/s", {200, "song"});
   ReceivedFile f;
-  f.setProperty("lineId", QUuid::createUuid().toString(QUuid::WithoutBraces));
-  f.setProperty("address", server.url("/s"));
-  f.setProperty("name", "a/song.wav");
+  post(f, server.url("/s"), "a/song.wav");
   f.open(false);
   QTRY_VERIFY(!f.local().isEmpty());
   QCOMPARE(server.requests.size(), 1);
@@ -261,9 +260,7 @@ void ReceivedFileTest::noOpener() {
   FileServer server;
   server.answers.insert("/n", {200, "data"});
   ReceivedFile f;
-  f.setProperty("lineId", QUuid::createUuid().toString(QUuid::WithoutBraces));
-  f.setProperty("address", server.url("/n"));
-  f.setProperty("name", "odd.xyz");
+  post(f, server.url("/n"), "odd.xyz");
   QDesktopServices::unsetUrlHandler("file");
   const QByteArray path = qgetenv("PATH");
   qputenv("PATH", "");  // no xdg-open: nothing can open a file
