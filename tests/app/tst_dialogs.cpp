@@ -296,6 +296,20 @@ private slots:
     QCOMPARE(QDir(downloads).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
   }
 
+  // A posted file that nothing on the desktop opens says so on its card.
+  void openWithoutProgram() {
+    joinStudio();
+    openChat();
+    studio_->postFile(QStringLiteral("notes.odd"), kFileData);
+    QTRY_VERIFY(shown(root(), QStringLiteral("fileCard")));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "");  // no xdg-open
+    QVERIFY(click(QStringLiteral("fileCard")));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(root(), QStringLiteral("fileStatus"))->property("text").toString(),
+                              QStringLiteral("22 bytes \u00b7 no app here opens this file"), kUploadMs);
+    qputenv("PATH", path);
+  }
+
 private:
   QQuickItem* root() const { return app_.window()->contentItem(); }
 
