@@ -10,14 +10,6 @@
 namespace WarningGuard {
 namespace {
 
-// What a warning names when a view or a QML import is at fault.
-const QStringList kFaults{QStringLiteral("QML"),          QStringLiteral("TypeError"),
-                          QStringLiteral("ReferenceError"), QStringLiteral("Binding loop"),
-                          QStringLiteral("Failed to load"), QStringLiteral("is not installed")};
-
-// Warnings of that kind that come from the test machine, not from the app.
-const QStringList kAllowed{};
-
 // The test log's own handler, which ours hands every message to first.
 QtMessageHandler testLog = nullptr;
 // Guarded warnings printed while no test function ran (loading, tearing down).

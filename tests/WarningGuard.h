@@ -3,19 +3,29 @@
 // Every test main runs under the warning guard: a Qt or QML warning that names a
 // fault of the views ("QML", "TypeError", "ReferenceError", "Binding loop",
 // "Failed to load", "is not installed") fails the test function that printed it,
-// unless it is one of the few that come from the test machine itself (kAllowed in
-// WarningGuard.cpp). cmake/Testing.cmake includes this header in every test
+// unless it is one of the few that come from the test machine itself (kAllowed
+// below). cmake/Testing.cmake includes this header in every test
 // before its own code, so QTEST_MAIN, QTEST_GUILESS_MAIN, QTEST_APPLESS_MAIN and
 // QUICK_TEST_MAIN_WITH_SETUP run the guard; a main of its own calls
 // WarningGuard::exec in place of QTest::qExec.
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtTest/qtest.h>
 
 class QQmlEngine;
 
 namespace WarningGuard {
+
+// What a warning names when a view or a QML import is at fault.
+inline const QStringList kFaults{QStringLiteral("QML"),          QStringLiteral("TypeError"),
+                                 QStringLiteral("ReferenceError"), QStringLiteral("Binding loop"),
+                                 QStringLiteral("Failed to load"), QStringLiteral("is not installed")};
+
+// Warnings of that kind that come from the test machine, not from the app, each
+// named by a part of its text. None so far: the whole suite runs without one.
+inline const QStringList kAllowed{};
 
 // Whether `message` fails a test: it names a fault and is not allowed.
 bool fails(const QString& message);
