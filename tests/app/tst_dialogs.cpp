@@ -154,7 +154,7 @@ private slots:
       else
         QTest::mouseClick(app_.window(), Qt::LeftButton, {}, QPoint(5, app_.window()->height() / 2));
       QTRY_VERIFY(!shown(root(), QStringLiteral("reactPicker")));
-      QVERIFY(!button->property("open").toBool());
+      QVERIFY2(!button->property("open").toBool(), qPrintable(how));
     }
     QVERIFY(clickAt(button));
     QTRY_VERIFY(shown(root(), QStringLiteral("reaction0")));
