@@ -86,20 +86,27 @@ V2Button {
         }
     }
 
-    // Any one file.
-    FileDialog {
+    // Any one file, from the home folder on.
+    DialogLoader {
         id: files
-        objectName: "filePicker"
-        fileMode: FileDialog.OpenFile
-        onAccepted: attach.session.sendFile(selectedFile)
+        unavailableText: "Can't open the file picker here."
+        sourceComponent: FileDialog {
+            objectName: "filePicker"
+            fileMode: FileDialog.OpenFile
+            currentFolder: PickerFolders.home()
+            onAccepted: attach.session.sendFile(selectedFile)
+        }
     }
     // One picture or video, sent as a "Photo-…" copy.
-    FileDialog {
+    DialogLoader {
         id: photos
-        objectName: "photoPicker"
-        fileMode: FileDialog.OpenFile
-        nameFilters: ["Photos and videos (*.jpg *.jpeg *.png *.heic *.heif *.gif *.webp *.tif *.tiff *.bmp *.mp4 *.mov *.m4v *.webm *.mkv *.avi)"]
-        currentFolder: ChatPhotos.picturesFolder()
-        onAccepted: attach.session.sendFile(ChatPhotos.copy(selectedFile))
+        unavailableText: "Can't open the photo picker here."
+        sourceComponent: FileDialog {
+            objectName: "photoPicker"
+            fileMode: FileDialog.OpenFile
+            nameFilters: ["Photos and videos (*.jpg *.jpeg *.png *.heic *.heif *.gif *.webp *.tif *.tiff *.bmp *.mp4 *.mov *.m4v *.webm *.mkv *.avi)"]
+            currentFolder: PickerFolders.pictures()
+            onAccepted: attach.session.sendFile(ChatPhotos.copy(selectedFile))
+        }
     }
 }

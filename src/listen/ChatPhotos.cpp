@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QStandardPaths>
 
 #include <cmath>
 
@@ -37,8 +36,4 @@ QUrl ChatPhotos::copy(const QUrl& picked) {
   for (int n = 2; QFileInfo::exists(target) && n <= kMaxPerSecond; ++n) target = folder.filePath(nameAt(seconds, n, extension));
   QFile::copy(from, target);  // a failure is seen by the upload's own checks
   return QUrl::fromLocalFile(target);
-}
-
-QUrl ChatPhotos::picturesFolder() {
-  return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
 }

@@ -20,8 +20,6 @@ public:
   // be written (sending then refuses it with a note on its line). A second photo
   // in the same second gets "-2", "-3", … so it never replaces one still queued.
   Q_INVOKABLE static QUrl copy(const QUrl& picked);
-  // Where the photo picker starts: the user's Pictures folder.
-  Q_INVOKABLE static QUrl picturesFolder();
 
   // The extension of a picked file: its type's preferred one, "jpg" when the type
   // has none or is unknown.

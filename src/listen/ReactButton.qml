@@ -32,6 +32,8 @@ V2Button {
     enabled: session.state === Session.Live
     Accessible.name: "React"
     onClicked: open = !open
+    // Shown and hidden from here: the picker's own dismissal writes `open` back.
+    onOpenChanged: open ? picker.open() : picker.close()
 
     function mix(a, b, t) {
         return Qt.rgba(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t)
@@ -90,7 +92,6 @@ V2Button {
     Popup {
         id: picker
         objectName: "reactPicker"
-        visible: button.open
         // A tap outside closes it; a tap on the button toggles it instead.
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside | Popup.CloseOnPressOutsideParent
         onClosed: button.open = false

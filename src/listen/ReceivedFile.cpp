@@ -13,10 +13,25 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QUuid>
 
 namespace {
 const QString kFallbackName = QStringLiteral("file");
+// Read and written a piece at a time: a received file can be large.
+constexpr qint64 kCopyChunk = 1 << 20;
+
+// `from` written whole to `to` or, on any failure, `to` left as it was.
+bool copyWhole(const QString& from, const QString& to) {
+  QFile in(from);
+  QSaveFile out(to);
+  if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return false;
+  while (!in.atEnd()) {
+    const QByteArray piece = in.read(kCopyChunk);
+    if (piece.isEmpty() || out.write(piece) != piece.size()) return false;  // out is discarded
+  }
+  return out.commit();
+}
 }  // namespace
 
 ReceivedFile::ReceivedFile(QObject* parent) : QObject(parent) {}
@@ -38,7 +53,7 @@ QString ReceivedFile::folder() const {
 
 void ReceivedFile::open(bool save) {
   // One download at a time: a second would race the first into the same file.
-  if (loading_) return;
+  if (loading_ || (save && saving_)) return;
   if (local_ && QFileInfo::exists(*local_)) {
     useLocal(*local_, save);
     return;
@@ -82,8 +97,8 @@ void ReceivedFile::downloadDone(const std::optional<QString>& file, bool save) {
 void ReceivedFile::useLocal(const QString& file, bool save) {
   if (!save) {
     local_ = file;
+    noOpener_ = !QDesktopServices::openUrl(QUrl::fromLocalFile(file));
     emit stateChanged();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
     return;
   }
   const QFileInfo f(file);
@@ -94,11 +109,27 @@ void ReceivedFile::useLocal(const QString& file, bool save) {
   saveUrl_ = copy;
   saving_ = true;
   emit stateChanged();
-  moveSaved();
 }
 
-void ReceivedFile::moveSaved() {
-  if (saveUrl_) Downloads::keep(*saveUrl_);  // a failure leaves nothing to report
+bool ReceivedFile::saveTo(const QUrl& destination) {
+  if (!saving_) return false;
+  // Qt 6.4's own save dialog answers a name typed into it as a bare path.
+  const QString path = destination.isLocalFile() ? destination.toLocalFile()
+                       : destination.scheme().isEmpty() ? destination.path() : QString();
+  const bool saved = QDir::isAbsolutePath(path) && copyWhole(*saveUrl_, path);
+  endSave();
+  return saved;
+}
+
+QUrl ReceivedFile::suggestedSave() const {
+  return QUrl::fromLocalFile(QDir(Downloads::folder()).filePath(localName(name_)));
+}
+
+void ReceivedFile::cancelSave() {
+  if (saving_) endSave();
+}
+
+void ReceivedFile::endSave() {
   saving_ = false;
   saveUrl_.reset();  // whatever the result
   emit stateChanged();

@@ -10,8 +10,8 @@
 
 // A file the studio posted in the chat, as one chat row handles it: downloaded on
 // demand into the line's own temporary folder, opened with the desktop's handler
-// for its type, or saved into the Downloads folder. One per row, living as long as
-// the row; the download ends silently when the row goes first.
+// for its type, or saved where the listener chooses in the save dialog. One per
+// row, living as long as the row; the download ends silently when the row goes first.
 //
 // Temporary copies: <temp>/files/<line id>/<name>, and <that folder>/save/<name>
 // for the copy being saved. <temp> is the listener's private temporary folder.
@@ -24,9 +24,12 @@ class ReceivedFile : public QObject {
   Q_PROPERTY(QString name MEMBER name_ NOTIFY lineChanged)
   Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
   Q_PROPERTY(bool failed READ failed NOTIFY stateChanged)
+  // The last file shown found no program on the desktop to open it.
+  Q_PROPERTY(bool noOpener READ noOpener NOTIFY stateChanged)
   // The downloaded file being shown, or empty.
   Q_PROPERTY(QUrl local READ local NOTIFY stateChanged)
-  // The copy being saved, or empty; and whether it is being saved.
+  // The copy being saved, or empty; and whether it is being saved (the save
+  // dialog is up).
   Q_PROPERTY(QUrl saveUrl READ saveUrl NOTIFY stateChanged)
   Q_PROPERTY(bool saving READ saving NOTIFY stateChanged)
 
@@ -36,13 +39,22 @@ public:
 
   bool loading() const { return loading_; }
   bool failed() const { return failed_; }
+  bool noOpener() const { return noOpener_; }
   QUrl local() const { return local_ ? QUrl::fromLocalFile(*local_) : QUrl(); }
   QUrl saveUrl() const { return saveUrl_ ? QUrl::fromLocalFile(*saveUrl_) : QUrl(); }
   bool saving() const { return saving_; }
 
   // Shows (save false) or saves the file, downloading it first unless the file
-  // shown last is still there. Ignored while a download runs.
+  // shown last is still there. Ignored while a download runs, and a save while
+  // one is being saved. A save ends with saveTo or cancelSave.
   Q_INVOKABLE void open(bool save);
+  // Writes the copy being saved to `destination` (replacing a file there, which
+  // the save dialog asked about), whole or not at all; false when it could not.
+  Q_INVOKABLE bool saveTo(const QUrl& destination);
+  // Where the save dialog suggests saving: the file's stored name in Downloads.
+  Q_INVOKABLE QUrl suggestedSave() const;
+  // The save dialog was cancelled: nothing is written.
+  Q_INVOKABLE void cancelSave();
 
   // The stored name of a line's text: its last path component, or "file" when
   // that is empty, "." or "..".
@@ -57,14 +69,14 @@ signals:
 private:
   void downloadDone(const std::optional<QString>& file, bool save);
   void useLocal(const QString& file, bool save);
-  // The file mover: hands the save copy to the Downloads folder.
-  void moveSaved();
+  void endSave();
 
   QString lineId_;
   QUrl address_;
   QString name_;
   bool loading_ = false;
   bool failed_ = false;
+  bool noOpener_ = false;
   std::optional<QString> local_;
   std::optional<QString> saveUrl_;
   bool saving_ = false;

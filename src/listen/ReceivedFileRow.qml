@@ -1,11 +1,12 @@
 import QtQuick
+import QtQuick.Dialogs
 import Corvintale.Design
 import Corvintale.Listen
 import "ChatSymbols.js" as Symbols
 import "ChatStyle.js" as Style
 
 // A file the studio posted: a card that downloads and opens it, and a Save button
-// that puts a copy in the Downloads folder.
+// that offers it in a save dialog, opening in the Downloads folder.
 Item {
     id: row
     objectName: "receivedFile"
@@ -20,7 +21,26 @@ Item {
     }
     readonly property alias file: file
     readonly property string status: file.loading ? "opening\u2026"
-                                   : file.failed ? "couldn't open, tap to retry" : "tap to open"
+                                   : file.failed ? "couldn't open, tap to retry"
+                                   : file.noOpener ? "no app here opens this file" : "tap to open"
+
+    // While the file is being saved, the save dialog offers it under its own name.
+    readonly property bool saving: file.saving
+    onSavingChanged: if (saving) saveDialog.open()
+    DialogLoader {
+        id: saveDialog
+        unavailableText: "Can't open the save dialog here."
+        onUnavailable: Qt.callLater(() => file.cancelSave())  // not inside the change that opened it
+        sourceComponent: FileDialog {
+            objectName: "saveDialog"
+            fileMode: FileDialog.SaveFile
+            acceptLabel: "Save"
+            currentFolder: PickerFolders.downloads()
+            selectedFile: file.suggestedSave()
+            onAccepted: file.saveTo(selectedFile)
+            onRejected: file.cancelSave()
+        }
+    }
 
     // The texts' room in the card: its padding, the symbol and its gap, and the
     // spinner's room while loading (counted always, so the row does not jump).

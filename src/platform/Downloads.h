@@ -2,14 +2,10 @@
 
 #include <QString>
 
-#include <optional>
-
-// The user's Downloads folder, where a file saved from the chat goes.
+// The user's Downloads folder, where the save dialog for a file from the chat opens.
 namespace Downloads {
 
-// Copies `file` into the Downloads folder under its own name; a name already
-// taken there gets " (2)", " (3)", … before its extension, so nothing of the
-// user's is replaced. The path of the copy, or nothing when it could not be made.
-std::optional<QString> keep(const QString& file);
+// The folder, made when it is missing; the home folder when it cannot be made.
+QString folder();
 
 }  // namespace Downloads

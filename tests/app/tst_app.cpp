@@ -222,7 +222,7 @@ int main(int argc, char** argv)
   SessionFixture fixture;
   CorvintaleApp app(argc, argv, [&fixture] { return fixture.make(); });
   AppTest test(app, fixture);
-  return QTest::qExec(&test, argc, argv);
+  return WarningGuard::exec(&test, argc, argv);
 }
 
 #include "tst_app.moc"

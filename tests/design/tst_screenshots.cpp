@@ -59,6 +59,6 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   ScreenshotTest test;
-  return QTest::qExec(&test, argc, argv);
+  return WarningGuard::exec(&test, argc, argv);
 }
 #include "tst_screenshots.moc"

@@ -129,8 +129,13 @@ void ChatE2E::chatThroughTheStudio() {
   QCOMPARE(opened.readAll(), data);
   QCOMPARE(QFileInfo(opened).fileName(), QString("notes.txt"));
 
-  // Saved: a copy in the Downloads folder.
+  // Saved: the save dialog offers it in the Downloads folder, and its answer
+  // writes it there.
   click(view, find(view, "saveFile"));
+  QObject* dialog = nullptr;
+  QTRY_VERIFY((dialog = find(view, "receivedFile")->findChild<QObject*>("saveDialog")) &&
+              dialog->property("visible").toBool());
+  QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
   QFile saved(downloads_.filePath("notes.txt"));
   QTRY_VERIFY(saved.exists());
   QVERIFY(saved.open(QIODevice::ReadOnly));

@@ -96,6 +96,13 @@ QByteArray readAll(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// `f` as the row of a new chat line posting `name` at `address`.
+void post(ReceivedFile& f, const QUrl& address, const QString& name) {
+  f.setProperty("lineId", QUuid::createUuid().toString(QUuid::WithoutBraces));
+  f.setProperty("address", address);
+  f.setProperty("name", name);
+}
+
 }  // namespace
 
 class ReceivedFileTest : public QObject {
@@ -124,6 +131,7 @@ private slots:
   void dotComponents();
   void retryAfterFailure();
   void saveUsesTheShownFile();
+  void noOpener();
   void rowGoneBeforeTheAnswer();
   void photoCopies_data();
   void photoCopies();
@@ -153,9 +161,7 @@ void ReceivedFileTest::download() {
   const QByteArray body = QByteArray(300000, 'x') + "end";
   server.answers.insert("/file/1/mix.wav", {status, body, cut});
   ReceivedFile f;
-  f.setProperty("lineId", QUuid::createUuid().toString(QUuid::WithoutBraces));
-  f.setProperty("address", server.url("/file/1/mix.wav"));
-  f.setProperty("name", "mix.wav");
+  post(f, server.url("/file/1/mix.wav"), "mix.wav");
   opener_.opened.clear();
 
   f.open(false);
@@ -203,9 +209,7 @@ void ReceivedFileTest::storedName() {
   FileServer server;
   server.answers.insert("/f", {200, "data"});
   ReceivedFile f;
-  f.setProperty("lineId", QUuid::createUuid().toString(QUuid::WithoutBraces));
-  f.setProperty("address", server.url("/f"));
-  f.setProperty("name", text);
+  post(f, server.url("/f"), text);
   f.open(false);
   QTRY_VERIFY(!f.loading());
   QCOMPARE(readAll(f.folder() + "/" + stored), QByteArray("data"));
@@ -279,9 +283,7 @@ void ReceivedFileTest::dotComponents() {
 void ReceivedFileTest::retryAfterFailure() {
   FileServer server;
   ReceivedFile f;
-  f.setProperty("lineId", QUuid::createUuid().toString(QUuid::WithoutBraces));
-  f.setProperty("address", server.url("/later"));
-  f.setProperty("name", "later.txt");
+  post(f, server.url("/later"), "later.txt");
   f.open(false);
   QTRY_VERIFY(f.failed());
   server.answers.insert("/later", {200, "now"});
@@ -293,33 +295,51 @@ void ReceivedFileTest::retryAfterFailure() {
   QCOMPARE(readAll(f.local().toLocalFile()), QByteArray("now"));
 }
 
-// While the file shown last is still there, saving copies it without a download;
-// the copy goes to the Downloads folder and never replaces a file there.
+// While the file shown last is still there, saving copies it without a download
+// and offers that copy for the save dialog, suggested under its name in Downloads;
+// the dialog's answer writes it where chosen (replacing what the listener agreed
+// to replace) or, cancelled, nowhere.
 void ReceivedFileTest::saveUsesTheShownFile() {
   FileServer server;
   server.answers.insert("/s", {200, "song"});
   ReceivedFile f;
-  f.setProperty("lineId", QUuid::createUuid().toString(QUuid::WithoutBraces));
-  f.setProperty("address", server.url("/s"));
-  f.setProperty("name", "song.wav");
+  post(f, server.url("/s"), "a/song.wav");
   f.open(false);
   QTRY_VERIFY(!f.local().isEmpty());
   QCOMPARE(server.requests.size(), 1);
+  QCOMPARE(f.suggestedSave(), QUrl::fromLocalFile(downloads_.filePath("song.wav")));
 
   QFile mine(downloads_.filePath("song.wav"));
   QVERIFY(mine.open(QIODevice::WriteOnly));
   mine.write("the user's own");
   mine.close();
   f.open(true);
-  f.open(true);
+  QVERIFY(f.saving());
+  QCOMPARE(f.saveUrl(), QUrl::fromLocalFile(f.folder() + "/save/song.wav"));
+  QCOMPARE(readAll(f.saveUrl().toLocalFile()), QByteArray("song"));
+  f.open(true);  // while the dialog is up: ignored
   QCOMPARE(server.requests.size(), 1);
+  QCOMPARE(readAll(downloads_.filePath("song.wav")), QByteArray("the user's own"));  // nothing before the answer
+  QVERIFY(f.saveTo(f.suggestedSave()));
   QVERIFY(!f.saving());
   QVERIFY(f.saveUrl().isEmpty());
-  QCOMPARE(readAll(f.folder() + "/save/song.wav"), QByteArray("song"));
-  QCOMPARE(readAll(downloads_.filePath("song.wav")), QByteArray("the user's own"));
-  QCOMPARE(readAll(downloads_.filePath("song (2).wav")), QByteArray("song"));
-  QCOMPARE(readAll(downloads_.filePath("song (3).wav")), QByteArray("song"));
+  QCOMPARE(readAll(downloads_.filePath("song.wav")), QByteArray("song"));
   QCOMPARE(f.local(), QUrl::fromLocalFile(f.folder() + "/song.wav"));  // still the one shown
+
+  // Cancelled: nothing is written, and Save works again.
+  const QStringList before = QDir(downloads_.path()).entryList(QDir::Files);
+  f.open(true);
+  QVERIFY(f.saving());
+  f.cancelSave();
+  QVERIFY(!f.saving());
+  QVERIFY(!f.saveTo(QUrl::fromLocalFile(downloads_.filePath("late.wav"))));  // no save is running
+  QCOMPARE(QDir(downloads_.path()).entryList(QDir::Files), before);
+
+  // A place that cannot be written leaves nothing there and ends the save.
+  f.open(true);
+  QVERIFY(!f.saveTo(QUrl::fromLocalFile(downloads_.filePath("missing/song.wav"))));
+  QVERIFY(!f.saving());
+  QCOMPARE(QDir(downloads_.path()).entryList(QDir::Files), before);
 
   // Once the shown file is gone, saving downloads again.
   QVERIFY(QFile::remove(f.local().toLocalFile()));
@@ -327,7 +347,27 @@ void ReceivedFileTest::saveUsesTheShownFile() {
   QVERIFY(f.loading());
   QTRY_VERIFY(!f.loading());
   QCOMPARE(server.requests.size(), 2);
-  QCOMPARE(readAll(downloads_.filePath("song (4).wav")), QByteArray("song"));
+  QVERIFY(f.saving());
+  f.cancelSave();
+}
+
+// A file no program on the desktop opens says so on its card; the next file that
+// opens clears it.
+void ReceivedFileTest::noOpener() {
+  FileServer server;
+  server.answers.insert("/n", {200, "data"});
+  ReceivedFile f;
+  post(f, server.url("/n"), "odd.xyz");
+  QDesktopServices::unsetUrlHandler("file");
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", "");  // no xdg-open: nothing can open a file
+  f.open(false);
+  QTRY_VERIFY(!f.local().isEmpty());
+  qputenv("PATH", path);
+  QDesktopServices::setUrlHandler("file", &opener_, "open");
+  QVERIFY(f.noOpener());
+  f.open(false);
+  QVERIFY(!f.noOpener());
 }
 
 void ReceivedFileTest::rowGoneBeforeTheAnswer() {

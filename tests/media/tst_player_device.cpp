@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
     return player.hasEngine() ? 0 : 1;
   }
   PlayerDevice test;
-  return QTest::qExec(&test, argc, argv);
+  return WarningGuard::exec(&test, argc, argv);
 }
 
 #include "tst_player_device.moc"
