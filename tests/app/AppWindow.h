@@ -110,5 +110,5 @@ private:
     QAccessible::setActive(true);                                          \
     AppWindow window(app, fixture);                                        \
     TestClass test(window);                                                \
-    return QTest::qExec(&test, argc, argv);                                \
+    return WarningGuard::exec(&test, argc, argv);                          \
   }

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   if (!bus.serving) qFatal("no silent Secret Service");
   SilentSecretsE2E test;
-  return QTest::qExec(&test, argc, argv);
+  return WarningGuard::exec(&test, argc, argv);
 }
 
 #include "tst_silent_secrets_e2e.moc"

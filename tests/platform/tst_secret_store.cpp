@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (bus && !bus->serving) qFatal("no silent Secret Service");
   SecretStoreTest test;
-  return QTest::qExec(&test, argc, argv);
+  return WarningGuard::exec(&test, argc, argv);
 }
 
 #include "tst_secret_store.moc"
