@@ -32,19 +32,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString prefix = QStringLiteral("/s/CODE/file/");
   if (!a.isValid() || a.host() != base.host() || a.query() != QLatin1String("m=1") || !path.startsWith(prefix))
     std::abort();
-  const QStringList pieces = path.mid(prefix.size()).split(QLatin1Char('/'));
-  if (pieces.size() != 2) std::abort();
-  // Each piece reads back as what it was made of (invalid UTF-8 was replaced on
+  const QStringList components = path.mid(prefix.size()).split(QLatin1Char('/'));
+  if (components.size() != 2) std::abort();
+  // Each component reads back as what it was made of (invalid UTF-8 was replaced on
   // the way in, so it compares as the replaced text).
-  if (QUrl::fromPercentEncoding(pieces[0].toLatin1()) != id || QUrl::fromPercentEncoding(pieces[1].toLatin1()) != name)
+  if (QUrl::fromPercentEncoding(components[0].toLatin1()) != id || QUrl::fromPercentEncoding(components[1].toLatin1()) != name)
     std::abort();
 
-  // On the wire every piece stays one: no "." or ".." for a server to fold.
+  // On the wire every component stays one: no "." or ".." for a server to fold.
   const QByteArray target = RawGet::target(a);
   const QList<QByteArray> sent = target.left(target.indexOf('?')).split('/');
   if (sent.size() != path.count(QLatin1Char('/')) + 1 || !target.endsWith("?m=1")) std::abort();
-  for (const QByteArray& piece : sent)
-    if (piece == "." || piece == "..") std::abort();
+  for (const QByteArray& component : sent)
+    if (component == "." || component == "..") std::abort();
 
   const QString shown = shownName(name);
   for (const QChar c : shown)

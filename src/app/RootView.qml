@@ -8,7 +8,7 @@ import Corvintale.App
 // failed, the listening screen while it is offline, connecting or live. A change of
 // state is the only way between the two; each screen starts afresh when shown.
 //
-// The listening screen is built a piece at a time between frames, so joining never
+// The listening screen is built a little at a time between frames, so joining never
 // stops the window for the whole of it: the join screen stays until it is ready.
 Item {
     id: root

@@ -18,7 +18,7 @@
 
 namespace {
 const QString kFallbackName = QStringLiteral("file");
-// Read and written a piece at a time: a received file can be large.
+// Read and written a chunk at a time: a received file can be large.
 constexpr qint64 kCopyChunk = 1 << 20;
 
 // `from` written whole to `to` or, on any failure, `to` left as it was.
@@ -27,8 +27,8 @@ bool copyWhole(const QString& from, const QString& to) {
   QSaveFile out(to);
   if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return false;
   while (!in.atEnd()) {
-    const QByteArray piece = in.read(kCopyChunk);
-    if (piece.isEmpty() || out.write(piece) != piece.size()) return false;  // out is discarded
+    const QByteArray chunk = in.read(kCopyChunk);
+    if (chunk.isEmpty() || out.write(chunk) != chunk.size()) return false;  // out is discarded
   }
   return out.commit();
 }

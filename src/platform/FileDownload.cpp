@@ -29,9 +29,9 @@ struct Body {
     writable = file.open();
   }
   // False once the body runs past the limit (announced or not) or the disk is full.
-  bool write(QByteArrayView piece) {
-    if (file.pos() + piece.size() > maxBytes) return false;
-    return !writable || file.write(piece.data(), piece.size()) == piece.size();
+  bool write(QByteArrayView chunk) {
+    if (file.pos() + chunk.size() > maxBytes) return false;
+    return !writable || file.write(chunk.data(), chunk.size()) == chunk.size();
   }
   void finish(int status, bool whole) {
     FileDownload::Result r;
@@ -52,7 +52,7 @@ struct Body {
 void getRaw(const QUrl& url, const std::shared_ptr<Body>& body) {
   RawGet::start(url, kIdleTimeoutMs,
                 {[body](qint64 length) { return length <= body->maxBytes; },
-                 [body](QByteArrayView piece) { return body->write(piece); },
+                 [body](QByteArrayView chunk) { return body->write(chunk); },
                  [body](int status, bool whole) { body->finish(status, whole); }});
 }
 

@@ -15,7 +15,7 @@ constexpr int kHttpsPort = 443;
 // A response head larger than this is no response.
 constexpr qsizetype kMaxHead = 64 * 1024;
 
-bool dotComponent(QByteArrayView piece) { return piece == "." || piece == ".."; }
+bool dotComponent(QByteArrayView component) { return component == "." || component == ".."; }
 
 // One transfer: the response head, then the body as it comes (by its length,
 // in chunks, or up to the end of the connection).
@@ -119,18 +119,18 @@ struct Transfer {
 namespace RawGet {
 
 bool needed(const QUrl& url) {
-  for (const QByteArrayView piece : url.path(QUrl::FullyEncoded).toLatin1().split('/'))
-    if (dotComponent(piece)) return true;
+  for (const QByteArrayView component : url.path(QUrl::FullyEncoded).toLatin1().split('/'))
+    if (dotComponent(component)) return true;
   return false;
 }
 
 QByteArray target(const QUrl& url) {
-  QList<QByteArray> pieces = url.path(QUrl::FullyEncoded).toLatin1().split('/');
-  for (QByteArray& piece : pieces) {
-    if (piece == ".") piece = "%2E";
-    if (piece == "..") piece = "%2E%2E";
+  QList<QByteArray> components = url.path(QUrl::FullyEncoded).toLatin1().split('/');
+  for (QByteArray& component : components) {
+    if (component == ".") component = "%2E";
+    if (component == "..") component = "%2E%2E";
   }
-  QByteArray out = pieces.join('/');
+  QByteArray out = components.join('/');
   if (out.isEmpty()) out = "/";
   if (url.hasQuery()) out += '?' + url.query(QUrl::FullyEncoded).toLatin1();
   return out;

@@ -22,8 +22,8 @@ QByteArray target(const QUrl& url);
 struct Handlers {
   // The announced length (-1 when none); false refuses the body.
   std::function<bool(qint64 length)> length;
-  // A piece of the body; false ends the transfer as failed.
-  std::function<bool(QByteArrayView piece)> body;
+  // A chunk of the body; false ends the transfer as failed.
+  std::function<bool(QByteArrayView chunk)> body;
   // Once: the status (0 without a response) and whether the body came whole.
   std::function<void(int status, bool whole)> done;
 };

@@ -35,7 +35,7 @@ private slots:
 
 void LinkPathsE2E::keptAsWritten_data() {
   QTest::addColumn<QString>("code");     // as the link writes it after "/s/"
-  QTest::addColumn<QString>("encoded");  // the base's path piece, fully encoded
+  QTest::addColumn<QString>("encoded");  // the base's path component, fully encoded
   QTest::newRow("a space") << "ab%20c" << "ab%20c";
   QTest::newRow("an escaped slash") << "a%2Fb" << "a%2Fb";
   QTest::newRow("an escaped percent") << "100%25" << "100%25";
