@@ -47,6 +47,18 @@ void SecretStoreTest::keptInTheSecretService() {
   }
   SecretStore after(service);
   QCOMPARE(readSecret(after, key), std::nullopt);
+
+  // A reader gone before the store answers hears nothing.
+  SecretStore fresh(service);  // not answered yet
+  bool heard = false;
+  {
+    QObject gone;
+    fresh.read(QStringLiteral("pk:https://relay.example/s/gone/"), &gone,
+               [&](const std::optional<QString>&) { heard = true; });
+  }
+  QTRY_VERIFY(fresh.backed());  // the answer has come
+  QTest::qWait(100);            // and been handed to the main thread
+  QVERIFY(!heard);
 }
 
 void SecretStoreTest::memoryWhenNoStoreAnswers() {
@@ -89,15 +101,6 @@ void SecretStoreTest::silentStoreNeverHoldsTheCaller() {
   }
   store.write(key, QStringLiteral("typed"));
   QCOMPARE(readSecret(store, key), std::optional<QString>(QStringLiteral("typed")));
-
-  // A reader gone before the answer hears nothing.
-  bool heard = false;
-  {
-    QObject gone;
-    store.read(QStringLiteral("pk:other"), &gone, [&](const std::optional<QString>&) { heard = true; });
-  }
-  QTest::qWait(600);
-  QVERIFY(!heard);
 }
 
 int main(int argc, char** argv) {
