@@ -135,7 +135,9 @@ void V2Circle::drawFrame(double t)
 
 void V2Circle::tick()
 {
-  if (window() && isVisible()) // nothing to show otherwise
+  // Nothing to show while hidden, or while the window is minimised or unmapped:
+  // the scene graph draws nothing then, and a frame would be work for no one.
+  if (window() && window()->isExposed() && isVisible())
     drawFrame(Clock::now() - kReferenceEpoch);
 }
 

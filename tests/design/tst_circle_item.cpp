@@ -167,6 +167,30 @@ private slots:
     QVERIFY2(lower.blue() > 150 && lower.blue() > lower.red() + 60, qPrintable(lower.name()));
     QCOMPARE(canvas.pixelColor(5, 5).alpha(), 0); // the canvas is not opaque
   }
+
+  // The timeline draws only while its window shows: a hidden (or minimised,
+  // unmapped) window costs no frames, and frames come again once it shows.
+  void drawsOnlyWhileShown()
+  {
+    auto v = view(false);
+    setUp(SessionState::live, true, true);
+    auto* circle = v->rootObject()->findChild<V2Circle*>();
+    v->show();
+    QVERIFY(QTest::qWaitForWindowExposed(v.get()));
+    qint64 frame = circle->canvas().cacheKey();
+    QTRY_VERIFY(circle->canvas().cacheKey() != frame);
+
+    v->hide();
+    QTRY_VERIFY(!v->isExposed());
+    QTest::qWait(50); // a frame already on its way
+    frame = circle->canvas().cacheKey();
+    QTest::qWait(10 * circle->frameInterval());
+    QCOMPARE(circle->canvas().cacheKey(), frame);
+
+    v->show();
+    QVERIFY(QTest::qWaitForWindowExposed(v.get()));
+    QTRY_VERIFY(circle->canvas().cacheKey() != frame);
+  }
 };
 
 QTEST_MAIN(CircleItemTest)
