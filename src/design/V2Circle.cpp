@@ -135,10 +135,19 @@ void V2Circle::drawFrame(double t)
 
 void V2Circle::tick()
 {
-  // Nothing to show while hidden, or while the window is minimised or unmapped:
-  // the scene graph draws nothing then, and a frame would be work for no one.
-  if (window() && window()->isExposed() && isVisible())
+  // Nothing to show while hidden, while the window is minimised or unmapped, or
+  // while scrolled out of sight: a frame would be work for no one.
+  if (window() && window()->isExposed() && isVisible() && inSight())
     drawFrame(Clock::now() - kReferenceEpoch);
+}
+
+bool V2Circle::inSight() const
+{
+  QRectF shown = mapRectToScene(boundingRect()) & QRectF(QPointF(0, 0), window()->size());
+  for (const QQuickItem* up = parentItem(); up && !shown.isEmpty(); up = up->parentItem())
+    if (up->clip())
+      shown &= up->mapRectToScene(up->clipRect());
+  return !shown.isEmpty();
 }
 
 void V2Circle::updateInterval()

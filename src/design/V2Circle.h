@@ -76,6 +76,7 @@ protected:
 
 private:
   void tick();
+  bool inSight() const; // some of it within the window and every clipping parent
   void updateInterval();
   void createButton();
 

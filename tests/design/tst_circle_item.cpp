@@ -168,26 +168,46 @@ private slots:
     QCOMPARE(canvas.pixelColor(5, 5).alpha(), 0); // the canvas is not opaque
   }
 
-  // The timeline draws only while its window shows: a hidden (or minimised,
-  // unmapped) window costs no frames, and frames come again once it shows.
-  void drawsOnlyWhileShown()
+  // The timeline draws only while the display can be seen: not while its window is
+  // hidden (minimised or unmapped alike), nor while it is scrolled out of sight; and
+  // frames come again once it shows.
+  void drawsOnlyInSight_data()
   {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("scroll"); // out of sight by scrolling, else by hiding
+    QTest::newRow("window hidden") << "qrc:/circle_view.qml" << false;
+    QTest::newRow("scrolled away") << "qrc:/circle_scrolled.qml" << true;
+  }
+  void drawsOnlyInSight()
+  {
+    QFETCH(QString, source);
+    QFETCH(bool, scroll);
     auto v = view(false);
+    v->setSource(QUrl(source));
     setUp(SessionState::live, true, true);
     auto* circle = v->rootObject()->findChild<V2Circle*>();
+    QVERIFY(circle);
     v->show();
     QVERIFY(QTest::qWaitForWindowExposed(v.get()));
     qint64 frame = circle->canvas().cacheKey();
     QTRY_VERIFY(circle->canvas().cacheKey() != frame);
 
-    v->hide();
-    QTRY_VERIFY(!v->isExposed());
+    auto setInSight = [&](bool inSight) {
+      if (scroll)
+        v->rootObject()->setProperty("contentY", inSight ? 0 : 800);
+      else if (inSight)
+        v->show();
+      else
+        v->hide();
+    };
+    setInSight(false);
+    QTRY_VERIFY(scroll || !v->isExposed());
     QTest::qWait(50); // a frame already on its way
     frame = circle->canvas().cacheKey();
     QTest::qWait(10 * circle->frameInterval());
     QCOMPARE(circle->canvas().cacheKey(), frame);
 
-    v->show();
+    setInSight(true);
     QVERIFY(QTest::qWaitForWindowExposed(v.get()));
     QTRY_VERIFY(circle->canvas().cacheKey() != frame);
   }

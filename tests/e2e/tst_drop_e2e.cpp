@@ -97,7 +97,7 @@ void DropE2E::dataReachesTheStudio() {
   Session& s = *f.session;
   f.join();
   Screen screen(s);
-  const QByteArray png("\x89PNG\r\n\x1a\n not really an image", 30);
+  const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + " not really an image";
   QMimeData mime;
   mime.setData("image/png", png);
   mime.setData("application/x-kde-suggestedfilename", "Cover art");

@@ -26,6 +26,13 @@ QQuickItem* find(QQuickView& view, const char* name) {
   return view.rootObject()->findChild<QQuickItem*>(QLatin1String(name));
 }
 
+// The text of a named item; none while the item is not made yet (the screens are
+// made as they are first needed, on a slow machine well after the join).
+QString textOf(QQuickView& view, const char* name) {
+  QQuickItem* item = find(view, name);
+  return item ? item->property("text").toString() : QString();
+}
+
 // Scrolls the screen's column so that `item` stands in its middle.
 void scrollTo(QQuickItem* item) {
   for (QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
@@ -106,17 +113,17 @@ void ListenE2E::passwordThenLive() {
 
   f.join();
   QTRY_VERIFY(find(view, "listenView"));
-  QTRY_COMPARE(find(view, "statusLine")->property("text").toString(), QString("This session has a password."));
+  QTRY_COMPARE(textOf(view, "statusLine"), QString("This session has a password."));
 
   answerAlert(view, QStringLiteral("guess"), QStringLiteral("Ask the studio for the password."));
-  QTRY_COMPARE(find(view, "statusLine")->property("text").toString(), QString("That password didn't work."));
+  QTRY_COMPARE(textOf(view, "statusLine"), QString("That password didn't work."));
   QVERIFY(!find(view, "passwordField")->isVisible());  // closed until it asks again
   answerAlert(view, kPassword, QStringLiteral("That password didn't work. Try again."));
 
   QTRY_COMPARE(s.state().kind, Session::State::live);
   QVERIFY(!find(view, "passwordField")->isVisible());
-  QTRY_COMPARE(find(view, "caption")->property("text").toString(), QString("LIVE"));
-  QTRY_VERIFY(find(view, "studioLine")->isVisible());
+  QTRY_COMPARE(textOf(view, "caption"), QString("LIVE"));
+  QTRY_VERIFY(find(view, "studioLine") && find(view, "studioLine")->isVisible());
   QVERIFY(find(view, "studioLine")->property("text").toString().startsWith(QLatin1String("Studio")));
 
   // The meters follow the music: the left meter's fill, just above the track's
