@@ -3,7 +3,9 @@
 // tests (scripts/lib/services.sh), live for 20 s. Per case: the app's CPU time as a
 // share of one core over those 20 s, its peak resident memory, its threads, and the
 // renderer Qt Quick used. Cases: pictures off and on (10 a second), each with the
-// app's own choice of renderer and with each renderer forced.
+// app's own choice of renderer and with each renderer forced. Last, for scale, what
+// Qt Quick's software renderer costs alone to show a blank display of the level
+// display's size at its live frame rate (bench_quick_floor).
 //
 // Run as build/bench/bench_app: it starts the services itself and runs again inside
 // them (the services stop, by their process ids, when it ends).
@@ -83,6 +85,34 @@ bool waitForLine(QProcess& process, QByteArray& seen, const QByteArray& text, in
   return true;
 }
 
+// The figures of a running process over kMeasureSeconds, after kSettleSeconds; ends it.
+Figures sample(QProcess& process)
+{
+  Figures out;
+  QThread::msleep(qint64(kSettleSeconds * 1000));
+  const qint64 pid = process.processId();
+  const auto before = cpuSeconds(pid);
+  QElapsedTimer wall;
+  wall.start();
+  QThread::msleep(qint64(kMeasureSeconds * 1000));
+  const auto after = cpuSeconds(pid);
+  const double spent = double(wall.nsecsElapsed()) / 1e9;
+  out.peakMB = statusValue(pid, "VmHWM") / 1024;
+  out.threads = int(statusValue(pid, "Threads"));
+  if (before && after)
+    out.cpuShare = (*after - *before) / spent;
+  else
+    out.error = "it ended";
+  process.terminate();
+  if (!process.waitForFinished(5000)) {
+    process.kill();
+    process.waitForFinished();
+  }
+  const QByteArray log = process.readAll();
+  out.renderer = log.contains("Loading backend software") ? "software" : log.contains("backend OpenGL") ? "OpenGL" : "?";
+  return out;
+}
+
 Figures measure(const Case& c)
 {
   Figures out;
@@ -123,30 +153,29 @@ Figures measure(const Case& c)
     app.waitForFinished();
     return out;
   }
-  QThread::msleep(qint64(kSettleSeconds * 1000));
-  const qint64 pid = app.processId();
-  const auto before = cpuSeconds(pid);
-  QElapsedTimer wall;
-  wall.start();
-  QThread::msleep(qint64(kMeasureSeconds * 1000));
-  const auto after = cpuSeconds(pid);
-  const double spent = double(wall.nsecsElapsed()) / 1e9;
-  out.peakMB = statusValue(pid, "VmHWM") / 1024;
-  out.threads = int(statusValue(pid, "Threads"));
-  if (before && after)
-    out.cpuShare = (*after - *before) / spent;
-  else
-    out.error = "the app ended";
-  app.terminate();
-  if (!app.waitForFinished(5000)) {
-    app.kill();
-    app.waitForFinished();
-  }
-  const QByteArray log = app.readAll();
-  out.renderer = log.contains("Loading backend software") ? "software" : log.contains("backend OpenGL") ? "OpenGL" : "?";
+  out = sample(app);
   studio.terminate();
   studio.waitForFinished(5000);
   return out;
+}
+
+// Qt Quick's software renderer alone, showing a blank display of the level display's
+// size at its live frame rate (bench_quick_floor): what no drawing of ours can save.
+Figures measureFloor()
+{
+  QProcess floor;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  env.insert(QStringLiteral("QSG_INFO"), QStringLiteral("1"));
+  floor.setProcessEnvironment(env);
+  floor.setProcessChannelMode(QProcess::MergedChannels);
+  floor.start(QStringLiteral(QUICK_FLOOR_EXE), {});
+  if (!floor.waitForStarted(kJoinTimeoutMs)) {
+    Figures out;
+    out.error = "bench_quick_floor did not start";
+    return out;
+  }
+  return sample(floor);
 }
 
 // Runs this program again inside the private services.
@@ -184,16 +213,18 @@ int main(int argc, char** argv)
   out << "| pictures | graphics | renderer used | CPU, share of one core | peak RSS | threads |\n"
          "|---|---|---|---|---|---|\n";
   out.flush();
-  for (const Case& c : cases) {
-    const Figures f = measure(c);
-    out << "| " << (c.pictures ? "on, 10/s" : "off") << " | " << c.graphics << " | ";
+  auto row = [&](const QString& pictures, const QString& graphics, const Figures& f) {
+    out << "| " << pictures << " | " << graphics << " | ";
     if (!f.error.isEmpty())
       out << f.error << " | | | |\n";
     else
       out << f.renderer << " | " << QString::number(100 * f.cpuShare, 'f', 1) << " % | "
           << QString::number(f.peakMB, 'f', 0) << " MB | " << f.threads << " |\n";
     out.flush();
-  }
+  };
+  for (const Case& c : cases)
+    row(c.pictures ? "on, 10/s" : "off", c.graphics, measure(c));
+  row("(no app)", "Qt Quick alone, a blank display at 60 frames a second", measureFloor());
   out << "Aim: pictures off at most 5 % and 150 MB, pictures on at most 20 %, with the app's choice.\n";
   return 0;
 }
