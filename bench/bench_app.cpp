@@ -3,7 +3,8 @@
 // tests (scripts/lib/services.sh), live for 20 s. Per case: the app's CPU time as a
 // share of one core over those 20 s, its peak resident memory, its threads, and the
 // renderer Qt Quick used. Cases: pictures off and on (10 a second), each with the
-// app's own choice of renderer and with each renderer forced. Last, for scale, what
+// app's own choice of renderer and with each renderer forced; then with its window
+// unmapped, as a minimised window is (with xdotool). Last, for scale, what
 // Qt Quick's software renderer costs alone to show a blank display of the level
 // display's size at its live frame rate (bench_quick_floor).
 //
@@ -34,6 +35,7 @@ struct Case {
   const char* variable;  // the environment setting that forces it, or none
   const char* value;
   bool pictures;
+  bool hidden = false; // the window unmapped, as a minimised one is, before measuring
 };
 
 struct Figures {
@@ -83,6 +85,16 @@ bool waitForLine(QProcess& process, QByteArray& seen, const QByteArray& text, in
     seen += process.readAll();
   }
   return true;
+}
+
+// Unmaps every window of process `pid`, as a window manager does on minimising.
+bool unmapWindows(qint64 pid)
+{
+  QProcess xdotool;
+  xdotool.start(QStringLiteral("xdotool"), {"search", "--sync", "--onlyvisible", "--pid", QString::number(pid), "--name",
+                                            "", "windowunmap", "--sync", "%@"});
+  return xdotool.waitForFinished(kJoinTimeoutMs) && xdotool.exitStatus() == QProcess::NormalExit
+         && xdotool.exitCode() == 0;
 }
 
 // The figures of a running process over kMeasureSeconds, after kSettleSeconds; ends it.
@@ -153,6 +165,12 @@ Figures measure(const Case& c)
     app.waitForFinished();
     return out;
   }
+  if (c.hidden && !unmapWindows(app.processId())) {
+    out.error = "cannot unmap the window (needs xdotool)";
+    app.kill();
+    app.waitForFinished();
+    return out;
+  }
   out = sample(app);
   studio.terminate();
   studio.waitForFinished(5000);
@@ -208,6 +226,7 @@ int main(int argc, char** argv)
       {"app's choice", nullptr, nullptr, true},
       {"software forced", "QT_QUICK_BACKEND", "software", true},
       {"OpenGL forced", "QSG_RHI_BACKEND", "opengl", true},
+      {"app's choice, window minimised", nullptr, nullptr, false, true},
   };
   QTextStream out(stdout);
   out << "| pictures | graphics | renderer used | CPU, share of one core | peak RSS | threads |\n"
