@@ -5,11 +5,12 @@
 // canvas. No sound, no network, no other item: the least a 60-frames-a-second
 // display costs through this renderer, whatever it draws. bench_app measures it
 // beside the app; it runs until it is ended.
+#include "design/CanvasNode.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSGImageNode>
 #include <QTimer>
 
 #include <array>
@@ -48,23 +49,7 @@ public:
 protected:
   QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
   {
-    const QImage& canvas = canvases_[current_];
-    if (canvas.isNull()) {
-      delete old;
-      return nullptr;
-    }
-    auto* node = static_cast<QSGImageNode*>(old);
-    if (!node) {
-      node = window()->createImageNode();
-      node->setOwnsTexture(true);
-      node->setFiltering(QSGTexture::Nearest);
-    }
-    if (changed_ || !node->texture()) {
-      node->setTexture(window()->createTextureFromImage(canvas));
-      changed_ = false;
-    }
-    node->setRect(QRectF(QPointF(0, 0), canvas.size()));
-    return node;
+    return canvasNode(window(), old, canvases_[current_], changed_); // as the display shows its canvas
   }
 
 private:

@@ -1,5 +1,7 @@
 #include "design/V2Circle.h"
 
+#include "design/CanvasNode.h"
+
 #include "media/Player.h"
 #include "platform/Clock.h"
 #include "session/Session.h"
@@ -9,7 +11,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QSGImageNode>
 #include <cmath>
 
 namespace {
@@ -188,24 +189,5 @@ void V2Circle::geometryChange(const QRectF& newGeometry, const QRectF& oldGeomet
 
 QSGNode* V2Circle::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 {
-  const QImage& canvas = canvases_[current_];
-  if (canvas.isNull() || !window()) {
-    delete old;
-    return nullptr;
-  }
-  auto* node = static_cast<QSGImageNode*>(old);
-  if (!node) {
-    node = window()->createImageNode();
-    node->setOwnsTexture(true);
-    // The canvas is drawn at the device's pixel size: nothing to filter. Smoothing
-    // would also send the software renderer, at a fractional position, down the
-    // raster engine's transformed path, which spreads each frame over a thread pool.
-    node->setFiltering(QSGTexture::Nearest);
-  }
-  if (canvasChanged_ || !node->texture()) {
-    node->setTexture(window()->createTextureFromImage(canvas)); // the old one is deleted
-    canvasChanged_ = false;
-  }
-  node->setRect(QRectF(0, 0, canvas.width() / canvas.devicePixelRatio(), canvas.height() / canvas.devicePixelRatio()));
-  return node;
+  return canvasNode(window(), old, canvases_[current_], canvasChanged_);
 }
