@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Corvintale.Design
 import Corvintale.Join
 
@@ -63,24 +62,13 @@ Rectangle {
         anchors.centerIn: parent
         width: parent.width - 60
         spacing: 12
-        Item {
+        TintedIcon {
             anchors.horizontalCenter: parent.horizontalCenter
-            width: symbol.width
-            height: symbol.height
-            Image {
-                id: symbol
-                visible: false // drawn through its tint
-                // A symbol of 34 pt (scaled): about as tall as that text's capitals.
-                height: Theme.scaledFontPoints(34) * 96 / 72 * 0.8
-                width: height * 1.2
-                source: "icons/camera.fill.svg"
-                sourceSize: Qt.size(Math.ceil(width * 3), Math.ceil(height * 3))
-            }
-            ColorOverlay {
-                anchors.fill: symbol
-                source: symbol
-                color: Theme.secondary
-            }
+            // A symbol of 34 pt (scaled): about as tall as that text's capitals.
+            height: Theme.scaledFontPoints(34) * 96 / 72 * 0.8
+            width: height * 1.2
+            source: "icons/camera.fill.svg"
+            color: Theme.secondary
         }
         Text {
             objectName: "deniedText"

@@ -1,5 +1,6 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import Corvintale.Design
 
 // Turns the own camera's picture over when the camera is switched: edge-on with a
 // blur, a jump to the other side, and back in (0.40 s). It only animates; the
@@ -27,18 +28,20 @@ Item {
             angle: turn.angle
         }
     }
-    // Drawn only while turning (it needs OpenGL; the software renderer leaves it out).
-    FastBlur {
+    // Drawn only while turning, and only where shaders run.
+    V2ShaderOnly {
         anchors.fill: holder
-        source: holder
-        visible: turn.blur > 0
-        radius: 4 * turn.blur
-        transparentBorder: true
-        transform: Rotation {
-            origin.x: holder.width / 2
-            origin.y: holder.height / 2
-            axis { x: 0; y: 1; z: 0 }
-            angle: turn.angle
+        sourceComponent: FastBlur {
+            source: holder
+            visible: turn.blur > 0
+            radius: 4 * turn.blur
+            transparentBorder: true
+            transform: Rotation {
+                origin.x: holder.width / 2
+                origin.y: holder.height / 2
+                axis { x: 0; y: 1; z: 0 }
+                angle: turn.angle
+            }
         }
     }
 

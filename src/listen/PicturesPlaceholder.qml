@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Corvintale.Design
 
 // The wide layout's picture column before anything is shown there: the mark, and
@@ -14,25 +13,12 @@ Item {
         width: parent.width
         spacing: 14
 
-        Item {
+        TintedIcon {
             anchors.horizontalCenter: parent.horizontalCenter
-            width: mark.width
-            height: mark.height
-            Image {
-                id: mark
-                visible: false // drawn through its tint
-                source: "qrc:/qt/qml/Corvintale/Design/icons/PVMark.svg"
-                height: 60
-                width: 60 * 26 / 20 // the mark's own proportions
-                sourceSize: Qt.size(width * 3, height * 3)
-                fillMode: Image.PreserveAspectFit
-                smooth: true
-            }
-            ColorOverlay {
-                anchors.fill: mark
-                source: mark
-                color: Theme.line
-            }
+            source: "qrc:/qt/qml/Corvintale/Design/icons/PVMark.svg"
+            height: 60
+            width: 60 * 26 / 20 // the mark's own proportions
+            color: Theme.line
         }
 
         V2Button {

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Corvintale.Design
 
 // The viewer's talk chip: starts or stops talking; usable only while the studio
@@ -27,22 +26,12 @@ Item {
             id: label
             anchors.centerIn: parent
             spacing: 8
-            Item {
+            TintedIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 width: text.implicitHeight * 0.6 * 16 / 22
                 height: text.implicitHeight * 0.6
-                Image {
-                    id: mic
-                    anchors.fill: parent
-                    visible: false // drawn through its tint
-                    source: "icons/mic.fill.svg"
-                    sourceSize: Qt.size(width * 3, height * 3)
-                }
-                ColorOverlay {
-                    anchors.fill: mic
-                    source: mic
-                    color: chip.foreground
-                }
+                source: "icons/mic.fill.svg"
+                color: chip.foreground
             }
             Text {
                 id: text

@@ -41,15 +41,34 @@ void stream(Player& player, double seconds) {
 
 class PlayerDevice : public QObject {
   Q_OBJECT
+  // A null sink of this test's own, the default for its streams: other tests that
+  // play into the shared sink meanwhile cannot mix into what it records.
+  QString sinkModule;
+
 private slots:
+  void initTestCase();
+  void cleanupTestCase();
   void toneReachesTheSink();
   void engineLife();
   void engineFailureIsReported();
 };
 
+void PlayerDevice::initTestCase() {
+  QProcess pactl;
+  pactl.start("pactl", {"load-module", "module-null-sink", "sink_name=playerdevice", "rate=48000", "channels=2",
+                        "norewinds=1"});
+  QVERIFY(pactl.waitForFinished(5000) && pactl.exitCode() == 0);
+  sinkModule = QString::fromLatin1(pactl.readAllStandardOutput().trimmed());
+  qputenv("PULSE_SINK", "playerdevice");  // read as each stream opens
+}
+
+void PlayerDevice::cleanupTestCase() {
+  if (!sinkModule.isEmpty()) QProcess::execute("pactl", {"unload-module", sinkModule});
+}
+
 void PlayerDevice::toneReachesTheSink() {
   QProcess rec;
-  rec.start("parec", {"-d", "nullsink.monitor", "--raw", "--format=float32le",
+  rec.start("parec", {"-d", "playerdevice.monitor", "--raw", "--format=float32le",
                       "--rate=48000", "--channels=2", "--latency-msec=20"});
   QVERIFY(rec.waitForStarted());
   QTest::qWait(300);  // the recorder is connected before the tone starts
