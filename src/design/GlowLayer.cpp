@@ -81,6 +81,7 @@ void GlowLayer::prepare(const QRectF& area, double maxRadius, double deviceScale
   sums_.resize(std::size_t(std::max(width_, height_))); // a row of the mask or of its transpose
   zeros_.resize(sums_.size(), 0.0f);
   painting_ = false;
+  coloredIn_ = QColor();
 }
 
 CoverageGrid GlowLayer::beginGrid(const QRectF& area, double maxRadius, double deviceScale, double minRadius)
@@ -156,11 +157,24 @@ void GlowLayer::blur(double radius)
 {
   endPainting();
   boxPasses(radius / 2 * unitToMask_);
+  coloredIn_ = QColor();
 }
 
 void GlowLayer::draw(QPainter& p, const QColor& color)
 {
   endPainting();
+  const int w = width_, h = height_;
+  if (color != coloredIn_)
+    colorize(color);
+  p.save();
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawImage(QRectF(area_.topLeft(), QSizeF(w, h) / unitToMask_), colored_);
+  p.restore();
+}
+
+void GlowLayer::colorize(const QColor& color)
+{
+  coloredIn_ = color;
   const int w = width_, h = height_;
   if (colored_.size() != QSize(w, h))
     colored_ = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -175,8 +189,4 @@ void GlowLayer::draw(QPainter& p, const QColor& color)
       dst[x] = qRgba(int(r * m + 0.5f), int(g * m + 0.5f), int(bl * m + 0.5f), int(alpha * m + 0.5f));
     }
   }
-  p.save();
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
-  p.drawImage(QRectF(area_.topLeft(), QSizeF(w, h) / unitToMask_), colored_);
-  p.restore();
 }

@@ -28,18 +28,21 @@ public:
   CoverageGrid grid() const;
   // Finish painting and blur the mask with `radius` (canvas units).
   void blur(double radius);
-  // Draw the blurred mask over `p` in `color` (its alpha scales the whole glow).
+  // Draw the blurred mask over `p` in `color` (its alpha scales the whole glow). A
+  // mask drawn again in the same colour is not coloured again.
   void draw(QPainter& p, const QColor& color);
 
 private:
   void prepare(const QRectF& area, double maxRadius, double deviceScale, double minRadius);
   void endPainting();
   void boxPasses(double sigmaPixels);
+  void colorize(const QColor& color); // colored_ from the mask
 
   // Coverage, in the alpha of 32-bit pixels: the raster engine fills an Alpha8
   // image on a slow general path (about 15 times slower for a small shape).
   QImage mask_;
   QImage colored_;  // the colourised result, premultiplied ARGB
+  QColor coloredIn_; // the colour colored_ holds the present mask in; invalid: none
   std::vector<float> buf_, tmp_, sums_, zeros_;
   QPainter painter_;
   QRectF area_;
