@@ -160,9 +160,17 @@ Figures measure(const Case& c)
   app.start(QStringLiteral(CORVINTALE_EXE), {link});
   const QByteArray joined = c.pictures ? "/ws3/screen" : "opened /";
   if (!waitForLine(studio, studioOut, joined, kJoinTimeoutMs)) {
-    out.error = "the app did not join";
+    const bool ended = app.state() != QProcess::Running;
     app.kill();
     app.waitForFinished();
+    // Why, for the reader: how the app ended, or what it and the studio said last.
+    const QList<QByteArray> said = app.readAll().trimmed().split('\n');
+    const QList<QByteArray> heard = studioOut.trimmed().split('\n');
+    out.error = QStringLiteral("the app did not join (%1; app: \"%2\"; studio: \"%3\")")
+                    .arg(ended ? QStringLiteral("it ended with %1").arg(app.exitCode()) : QStringLiteral("still running"),
+                         QString::fromUtf8(said.last()), QString::fromUtf8(heard.last()));
+    studio.terminate();
+    studio.waitForFinished(5000);
     return out;
   }
   if (c.hidden && !unmapWindows(app.processId())) {
