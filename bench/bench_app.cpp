@@ -169,17 +169,13 @@ Figures measure(const Case& c)
     out.error = QStringLiteral("the app did not join (%1; app: \"%2\"; studio: \"%3\")")
                     .arg(ended ? QStringLiteral("it ended with %1").arg(app.exitCode()) : QStringLiteral("still running"),
                          QString::fromUtf8(said.last()), QString::fromUtf8(heard.last()));
-    studio.terminate();
-    studio.waitForFinished(5000);
-    return out;
-  }
-  if (c.hidden && !unmapWindows(app.processId())) {
+  } else if (c.hidden && !unmapWindows(app.processId())) {
     out.error = "cannot unmap the window (needs xdotool)";
     app.kill();
     app.waitForFinished();
-    return out;
+  } else {
+    out = sample(app);
   }
-  out = sample(app);
   studio.terminate();
   studio.waitForFinished(5000);
   return out;

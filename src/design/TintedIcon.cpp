@@ -1,11 +1,8 @@
 #include "design/TintedIcon.h"
 
-#include <QImage>
 #include <QPainter>
 #include <QQmlContext>
 #include <QQmlFile>
-#include <QQuickWindow>
-#include <cmath>
 
 TintedIcon::TintedIcon(QQuickItem* parent) : QQuickPaintedItem(parent) {}
 
@@ -34,19 +31,12 @@ void TintedIcon::setColor(const QColor& color)
 
 void TintedIcon::paint(QPainter* painter)
 {
-  if (!svg_.isValid() || width() <= 0 || height() <= 0)
+  if (!svg_.isValid())
     return;
-  // The symbol's coverage at the device's pixel size, then the colour through it.
-  const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-  QImage symbol(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)), QImage::Format_ARGB32_Premultiplied);
-  symbol.fill(Qt::transparent);
-  {
-    QPainter p(&symbol);
-    p.setRenderHint(QPainter::Antialiasing);
-    svg_.render(&p, QRectF(symbol.rect()));
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(symbol.rect(), color_);
-  }
-  painter->setRenderHint(QPainter::SmoothPixmapTransform);
-  painter->drawImage(QRectF(0, 0, width(), height()), symbol);
+  // The item's image starts transparent: the symbol's coverage, then the colour
+  // through it.
+  painter->setRenderHint(QPainter::Antialiasing);
+  svg_.render(painter, boundingRect());
+  painter->setCompositionMode(QPainter::CompositionMode_SourceIn);
+  painter->fillRect(boundingRect(), color_);
 }

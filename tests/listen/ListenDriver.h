@@ -3,7 +3,12 @@
 #include "platform/ReadSecret.h"
 #include "session/SessionFixture.h"
 
+#include "platform/Clock.h"
+
 #include <QObject>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
 #include <QVariant>
 
 // Puts a real Session into the states a test needs: the values that only the
@@ -67,3 +72,28 @@ private:
   std::unique_ptr<SessionFixture> fixture_;
   std::unique_ptr<Session> session_;
 };
+
+// The listening screen over `session` in `view`, sized to the view; its root, or
+// null when it did not load.
+inline QQuickItem* loadListenView(QQuickView& view, Session& session) {
+  view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+  view.setResizeMode(QQuickView::SizeRootObjectToView);
+  view.setInitialProperties({{QStringLiteral("session"), QVariant::fromValue<QObject*>(&session)}});
+  view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Corvintale/Listen/ListenView.qml")));
+  return view.rootObject();
+}
+
+// A session live with the studio's music playing at steady levels, 12:34 in.
+inline void playLive(Session& s) {
+  s.setStudio(QStringLiteral("Studio A"));
+  s.setListeners(3);
+  s.setState(SessionState{SessionState::live, {}});
+  s.setEverLive(true);
+  s.setHelloed(true);
+  s.setStarted(true);
+  s.setGotAudio(true);
+  s.setSongPlaying(true);
+  s.setLevelL(0.62f);
+  s.setLevelR(0.48f);
+  s.setSessStart(Clock::now() - 754);
+}

@@ -4,7 +4,6 @@
 // build/screenshots/ for the eye; checks that each layout drew its level display.
 #include "ListenDriver.h"
 
-#include "platform/Clock.h"
 #include "platform/Form.h"
 
 #include <QDir>
@@ -22,16 +21,7 @@ Q_IMPORT_QML_PLUGIN(Corvintale_ListenPlugin)
 namespace {
 
 void makeLive(Session& s) {
-  s.setStudio(QStringLiteral("Studio A"));
-  s.setListeners(3);
-  s.setState(SessionState{SessionState::live, {}});
-  s.setEverLive(true);
-  s.setHelloed(true);
-  s.setStarted(true);
-  s.setGotAudio(true);
-  s.setSongPlaying(true);
-  s.setLevelL(0.62f);
-  s.setLevelR(0.48f);
+  playLive(s);
   s.setDbL(-6.2f);
   s.setDbR(-9.8f);
   s.setSongSec(83);
@@ -40,7 +30,6 @@ void makeLive(Session& s) {
   s.setAbAName(QStringLiteral("Mix 4"));
   s.setAacOK(true);
   s.setAutoPick(QStringLiteral("Medium"));
-  s.setSessStart(Clock::now() - 754);  // 12:34 into the session
   // Reactions from the session, rising.
   QList<SessionFloat> floats;
   for (const auto& [e, name, x] : {std::tuple{"\U0001F525", "Ann", 0.22}, {"\u2764\uFE0F", "", 0.5},
@@ -99,11 +88,7 @@ private slots:
     if (variant == QLatin1String("slow")) s.setUnstable(true);
 
     QQuickView view;
-    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.setInitialProperties({{QStringLiteral("session"), QVariant::fromValue<QObject*>(&s)}});
-    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Corvintale/Listen/ListenView.qml")));
-    QVERIFY2(view.rootObject(), "the screen loads");
+    QVERIFY2(loadListenView(view, s), "the screen loads");
     view.resize(size);
     if (variant == QLatin1String("dropping")) view.rootObject()->setProperty("dropHover", true);
     view.show();

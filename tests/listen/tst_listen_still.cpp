@@ -3,7 +3,6 @@
 // session clock's tick, a picture's staleness check). In each form's layouts.
 #include "ListenDriver.h"
 
-#include "platform/Clock.h"
 #include "platform/Form.h"
 
 #include <QQmlEngine>
@@ -57,24 +56,10 @@ private slots:
     QFETCH(QSize, size);
     ListenDriver driver;
     Session& s = *driver.real();
-    s.setStudio(QStringLiteral("Studio A"));
-    s.setListeners(3);
-    s.setState(SessionState{SessionState::live, {}});
-    s.setEverLive(true);
-    s.setHelloed(true);
-    s.setStarted(true);
-    s.setGotAudio(true);
-    s.setSongPlaying(true);
-    s.setLevelL(0.62f);
-    s.setLevelR(0.48f);
-    s.setSessStart(Clock::now() - 754);
+    playLive(s);
 
     QQuickView view;
-    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.setInitialProperties({{QStringLiteral("session"), QVariant::fromValue<QObject*>(&s)}});
-    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Corvintale/Listen/ListenView.qml")));
-    QVERIFY2(view.rootObject(), "the screen loads");
+    QVERIFY2(loadListenView(view, s), "the screen loads");
     view.resize(size);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));

@@ -52,11 +52,7 @@ private slots:
     driver.ownCamera(true, 240, 320);
 
     QQuickView view;
-    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.setInitialProperties({{QStringLiteral("session"), QVariant::fromValue<QObject*>(&s)}});
-    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Corvintale/Listen/ListenView.qml")));
-    QVERIFY2(view.rootObject(), "the screen loads");
+    QVERIFY2(loadListenView(view, s), "the screen loads");
     view.resize(size);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
