@@ -54,7 +54,7 @@ ApplicationWindow {
             leftPadding: 10
             rightPadding: 10
             font.pointSize: Theme.scaledFontPoints(12)
-            contentItem: Text {
+            contentItem: V2Text {
                 text: entry.text
                 font: entry.font
                 color: Theme.text

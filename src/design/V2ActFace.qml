@@ -28,7 +28,7 @@ Item {
         border.width: 2.5 // drawn inside the circle
         border.color: Qt.rgba(V2Palette.accent.r, V2Palette.accent.g, V2Palette.accent.b, 0.9)
 
-        Text {
+        V2Text {
             objectName: "faceText"
             anchors.centerIn: parent
             visible: face.text !== ""

@@ -32,8 +32,8 @@ Item {
     readonly property bool roomy: width >= fullWidth + kFitMargin
     readonly property real fit: roomy ? 1 : Math.max(kMinFit, Math.min(1,
         (width - kFitMargin - faceCount * kTightSpacing) / (fullWidth - faceCount * fullSpacing)))
-    Text { id: fullWord; visible: false; text: talk.talkWord; font.pointSize: Theme.scaledFontPoints(17); font.weight: Font.DemiBold }
-    Text { id: fullStop; visible: false; text: talk.stopWord; font: fullWord.font }
+    V2Text { id: fullWord; visible: false; text: talk.talkWord; font.pointSize: Theme.scaledFontPoints(17); font.weight: Font.DemiBold }
+    V2Text { id: fullStop; visible: false; text: talk.stopWord; font: fullWord.font }
 
     implicitWidth: controls.implicitWidth
     implicitHeight: controls.implicitHeight
@@ -110,7 +110,7 @@ Item {
                     implicitHeight: word.implicitHeight
                     width: implicitWidth
                     height: implicitHeight
-                    Text {
+                    V2Text {
                         id: word
                         objectName: "talkWord"
                         anchors.centerIn: parent

@@ -2,7 +2,7 @@ import QtQuick
 import Corvintale.Design
 
 // A section caption.
-Text {
+V2Text {
     property string t
     text: t
     font.pointSize: Theme.scaledFontPoints(10.5)

@@ -20,7 +20,7 @@ Row {
         height: 16
         color: Qt.rgba(1, 1, 1, 0.3)
     }
-    Text {
+    V2Text {
         anchors.verticalCenter: parent.verticalCenter
         text: "PALVORENIX"
         font.pixelSize: 18 // a fixed size: the wordmark does not follow the text scale

@@ -51,7 +51,7 @@ Item {
             return sum
         }
 
-        Text { // the height of one item's label
+        V2Text { // the height of one item's label
             id: measure
             visible: false
             text: "Ag"
@@ -91,9 +91,10 @@ Item {
                 height: strip.height
                 z: isSelected ? 1 : 0
 
-                Text {
+                V2Text {
                     id: label
                     anchors.fill: parent
+                    Accessible.ignored: true // the button over it is read with this name
                     text: root.items[cell.index]
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter

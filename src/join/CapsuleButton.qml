@@ -43,7 +43,7 @@ V2Button {
                 sourceSize: Qt.size(Math.ceil(width * 3), Math.ceil(height * 3))
                 opacity: button.textColor.a
             }
-            Text {
+            V2Text {
                 id: label
                 objectName: "title"
                 text: button.title

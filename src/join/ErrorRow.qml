@@ -33,7 +33,7 @@ Rectangle {
             source: "icons/exclamationmark.triangle.fill.svg"
             sourceSize: Qt.size(Math.ceil(width * 3), Math.ceil(height * 3))
         }
-        Text {
+        V2Text {
             id: label
             objectName: "errorSentence"
             width: Math.min(implicitWidth, row.width - 2 * row.inset - symbol.width - content.spacing)

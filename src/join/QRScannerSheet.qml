@@ -70,7 +70,7 @@ Rectangle {
             source: "icons/camera.fill.svg"
             color: Theme.secondary
         }
-        Text {
+        V2Text {
             objectName: "deniedText"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -114,7 +114,7 @@ Rectangle {
             height: caption.implicitHeight + 20
             radius: 9
             color: sheet.backing
-            Text {
+            V2Text {
                 id: caption
                 anchors.centerIn: parent
                 text: "Point at the QR code in the Palvorenix plugin"

@@ -8,7 +8,7 @@ V2Button {
     width: parent ? parent.width / parent.children.length : 0
     height: 40
     Accessible.name: text
-    contentItem: Text {
+    contentItem: V2Text {
         text: button.text
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

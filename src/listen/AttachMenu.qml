@@ -78,7 +78,7 @@ V2Button {
             stroked: item.stroked === true
             color: Theme.text
         }
-        Text {
+        V2Text {
             anchors.verticalCenter: parent.verticalCenter
             text: item.text
             color: Theme.text

@@ -53,7 +53,7 @@ Item {
         height: nameText.implicitHeight + 4
         radius: height / 2
         color: Qt.rgba(Theme.background.r, Theme.background.g, Theme.background.b, 0.6)
-        Text {
+        V2Text {
             id: nameText
             anchors.centerIn: parent
             text: tile.name

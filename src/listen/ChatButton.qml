@@ -54,7 +54,7 @@ V2Button {
             height: count.implicitHeight + 8
             radius: height / 2
             color: Theme.white
-            Text {
+            V2Text {
                 id: count
                 objectName: "unreadCount"
                 anchors.centerIn: parent

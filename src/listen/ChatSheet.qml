@@ -110,7 +110,7 @@ Item {
                 easing.type: Easing.InOutQuad
             }
 
-            Text {
+            V2Text {
                 objectName: "chatHint"
                 visible: list.count === 0
                 width: list.width
@@ -134,7 +134,7 @@ Item {
             property string shownLine: ""
             onLineChanged: if (line !== "") shownLine = line
             TypingDots { anchors.verticalCenter: parent.verticalCenter }
-            Text {
+            V2Text {
                 objectName: "typingText"
                 anchors.verticalCenter: parent.verticalCenter
                 text: typingRow.shownLine + "\u2026"

@@ -49,7 +49,7 @@ Item {
             sourceSize: Qt.size(width * 3, height * 3)
             smooth: true
         }
-        Text {
+        V2Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Drop to send to the studio"
             font.pointSize: Theme.scaledFontPoints(20)

@@ -1,8 +1,9 @@
 import QtQuick
+import Corvintale.Design
 
 // A file's name on one line: when it is too wide, its middle gives way and its
 // extension stays ("very long na….txt"), so the kind of file still shows.
-Text {
+V2Text {
     id: label
     property string name: ""
     // A dot this close to the end starts an extension worth keeping.

@@ -34,7 +34,7 @@ Item {
             text: bubble.f.e
             size: 44
         }
-        Text {
+        V2Text {
             objectName: "floatName"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: bubble.f.name !== ""

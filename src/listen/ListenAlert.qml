@@ -42,7 +42,7 @@ Popup {
             else
                 event.accepted = false
         }
-        Text {
+        V2Text {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -51,7 +51,7 @@ Popup {
             font.weight: Font.DemiBold
             color: Theme.text
         }
-        Text {
+        V2Text {
             objectName: alert.messageName
             width: parent.width
             horizontalAlignment: Text.AlignHCenter

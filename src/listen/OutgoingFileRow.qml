@@ -71,7 +71,7 @@ Item {
                         }
                     }
                 }
-                Text {
+                V2Text {
                     id: status
                     objectName: "uploadStatus"
                     width: parent.width

@@ -24,7 +24,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             color: Theme.secondary
         }
-        Text {
+        V2Text {
             objectName: "waitingLabel"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter

@@ -24,7 +24,7 @@ Item {
         opacity: area.live ? 1 : 0.25
         enabled: area.live
     }
-    Text {
+    V2Text {
         objectName: "reconnectingNote"
         visible: !area.live
         anchors.centerIn: inner

@@ -121,7 +121,7 @@ Column {
         }
     }
 
-    Text {
+    V2Text {
         id: note
         objectName: "pictureNote"
         visible: inner.noteShown
@@ -202,7 +202,7 @@ Column {
         }
     }
 
-    Text {
+    V2Text {
         id: hint
         x: inner.rowX
         width: inner.rowWidth

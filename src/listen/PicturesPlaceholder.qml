@@ -43,7 +43,7 @@ Item {
                     sourceSize: Qt.size(width * 3, height * 3)
                     smooth: true
                 }
-                Text {
+                V2Text {
                     id: watchText
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Watch the studio"
@@ -60,7 +60,7 @@ Item {
             }
         }
 
-        Text {
+        V2Text {
             objectName: "picturesNote"
             visible: !placeholder.session.screenOK
             width: parent.width

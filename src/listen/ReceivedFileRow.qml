@@ -92,7 +92,7 @@ Item {
                         color: Theme.text
                         font.pointSize: Theme.scaledFontPoints(Style.body(Form.isMac))
                     }
-                    Text {
+                    V2Text {
                         id: fileStatus
                         objectName: "fileStatus"
                         width: parent.width
@@ -140,7 +140,7 @@ Item {
                     weight: 2.2
                     color: Qt.rgba(1, 1, 1, 0.92)
                 }
-                Text {
+                V2Text {
                     id: saveText
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Save"

@@ -53,7 +53,7 @@ Column {
                 sourceSize: Qt.size(width * 3, height * 3)
                 smooth: true
             }
-            Text {
+            V2Text {
                 id: slowText
                 objectName: "slowText"
                 anchors.verticalCenter: parent.verticalCenter
@@ -91,7 +91,7 @@ Column {
                 color: V2Palette.highlight
                 running: reconnecting.visible
             }
-            Text {
+            V2Text {
                 objectName: "reconnectingText"
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, reconnecting.width - 2 * 18 - spinner.width - reconnectingRow.spacing)

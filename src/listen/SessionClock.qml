@@ -4,7 +4,7 @@ import Corvintale.Listen as Listen
 
 // How long the studio's session has run, redrawn once a second; empty until the
 // studio has said when it started.
-Text {
+V2Text {
     id: clock
     objectName: "sessionClock"
     required property QtObject session

@@ -37,7 +37,7 @@ Column {
         dimmed: group.session.aacOK ? [] : [ListenText.kAacIndex]
         pick: i => group.qualityPicked(i)
     }
-    Text {
+    V2Text {
         objectName: "rate"
         text: ListenText.rateText(group.session.rate)
         font.pointSize: Theme.scaledFontPoints(13)

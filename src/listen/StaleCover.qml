@@ -29,7 +29,7 @@ Rectangle {
         anchors.centerIn: parent
         width: parent.width - 8
         spacing: 2
-        Text {
+        V2Text {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
@@ -38,7 +38,7 @@ Rectangle {
             font.weight: Font.DemiBold
             color: Theme.white
         }
-        Text {
+        V2Text {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: "Video paused"

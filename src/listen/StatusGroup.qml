@@ -16,7 +16,7 @@ Column {
 
     width: parent ? parent.width : implicitWidth
 
-    Text {
+    V2Text {
         objectName: "statusLine"
         width: group.width
         visible: text !== "" // an empty sentence takes no room in the column
@@ -56,7 +56,7 @@ Column {
         pick: i => group.abPicked(i)
     }
 
-    Text {
+    V2Text {
         objectName: "camNote"
         visible: group.session.camNote !== ""
         width: group.width

@@ -25,7 +25,7 @@ Row {
         radius: 3.5
         color: pill.lit ? V2Palette.alert : Qt.rgba(1, 1, 1, 0.4)
     }
-    Text {
+    V2Text {
         objectName: "caption"
         anchors.verticalCenter: parent.verticalCenter
         text: pill.caption

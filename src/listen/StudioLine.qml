@@ -12,7 +12,7 @@ Item {
 
     implicitHeight: text.implicitHeight
 
-    Text {
+    V2Text {
         id: text
         objectName: "studioLine"
         anchors.left: parent.left

@@ -12,7 +12,7 @@ Item {
 
     implicitHeight: 30
 
-    Text {
+    V2Text {
         objectName: "studioLine"
         anchors.left: parent.left
         anchors.right: micOn.visible ? micOn.left : clock.left
@@ -45,7 +45,7 @@ Item {
                 sourceSize: Qt.size(width * 3, height * 3)
                 smooth: true
             }
-            Text {
+            V2Text {
                 id: micText
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Mic on"

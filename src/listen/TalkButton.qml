@@ -33,7 +33,7 @@ Item {
                 source: "icons/mic.fill.svg"
                 color: chip.foreground
             }
-            Text {
+            V2Text {
                 id: text
                 objectName: "talkText"
                 anchors.verticalCenter: parent.verticalCenter
