@@ -51,12 +51,15 @@ void click(QQuickView& view, QQuickItem* item) {
   QTest::mouseClick(&view, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
 
-// The layout shown now (one just replaced may not be gone yet).
+// The layout shown now (one just replaced may not be gone yet); none while the
+// listening screen's Loader has not made it.
 QQuickItem* layout(QQuickView& view) {
-  return find(view, "layout")->property("item").value<QQuickItem*>();
+  QQuickItem* loader = find(view, "layout");
+  return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
 }
 QQuickItem* inLayout(QQuickView& view, const char* name) {
-  return layout(view)->findChild<QQuickItem*>(QLatin1String(name));
+  QQuickItem* shown = layout(view);
+  return shown ? shown->findChild<QQuickItem*>(QLatin1String(name)) : nullptr;
 }
 // A visual descendant by name (a Repeater's items are not its QObject children).
 QQuickItem* findItem(QQuickItem* root, const QString& name) {
@@ -143,7 +146,7 @@ void ListenE2E::passwordThenLive() {
   // In a desktop window, the controls reach the studio: the listener's format and
   // A/B side arrive there, and the lit items follow.
   view.resize(1000, 680);
-  QTRY_COMPARE(layout(view)->objectName(), QString("wideLayout"));
+  QTRY_VERIFY(layout(view) && layout(view)->objectName() == QLatin1String("wideLayout"));
   StudioConnection* c = f.studio.latest();
   click(view, choiceItem(view, "quality", 2));
   QTRY_COMPARE(c->format(), QString("s16"));
@@ -179,6 +182,7 @@ void ListenE2E::leaveThroughTheTopBar() {
   f.join();
   QTRY_COMPARE(s.state().kind, Session::State::live);
   QTRY_VERIFY(find(view, "listenView"));
+  QTRY_VERIFY(inLayout(view, "leaveButton"));  // the screen's layout is made between frames
   StudioConnection* c = f.studio.latest();
   QVERIFY(c && c->isOpen());
 

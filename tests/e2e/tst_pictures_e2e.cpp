@@ -433,8 +433,13 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(showsBoth(video), kWait);
 
     const auto failed = video.socket();
+    QElapsedTimer sinceFailure;
+    sinceFailure.start();
     second->drop();
     QTRY_COMPARE_WITH_TIMEOUT(studio.connections(Kind::pictures).size(), 3, kWait);
+    // Not at once, and well before the pictures would seem gone (3 s: a loaded machine).
+    const qint64 reconnectedAfter = sinceFailure.elapsed();
+    QVERIFY2(reconnectedAfter >= 800 && reconnectedAfter < 3000, qPrintable(QString("%1 ms").arg(reconnectedAfter)));
     QVERIFY(video.socket() != failed);
     QVERIFY(showsBoth(video));
     StudioConnection* third = studio.latest(Kind::pictures);

@@ -130,6 +130,7 @@ void SessionLife::remoteCommands() {
   f.join();
   QTRY_COMPARE(s.state().kind, Session::State::live);
   QTRY_VERIFY(s.player().engineRunning());
+  QTRY_VERIFY_WITH_TIMEOUT(s.levelL() > 0.1f, 10000);  // the studio's tone is heard
   const QList<bool> before = pausesAt(f.studio);  // "hello" applies the pause state once
 
   playerctl(playerName(), {command});
@@ -139,10 +140,14 @@ void SessionLife::remoteCommands() {
   QCOMPARE(pausesAt(f.studio), vpause ? before + QList<bool>{paused} : before);
   QCOMPARE(s.player().engineRunning(), !paused || vpause);
   QCOMPARE(playerctl(playerName(), {"status"}), paused ? QString("Paused") : QString("Playing"));
+  // Either way the tone (no voice) is no longer heard, though a remote pause
+  // still receives and plays the studio's packets.
+  if (paused) QTRY_VERIFY(s.levelL() < 0.01f);
 
   playerctl(playerName(), {"play"});
   QTRY_VERIFY(!s.paused());
   QTRY_VERIFY(s.player().engineRunning());
+  QTRY_VERIFY(s.levelL() > 0.1f);
   if (vpause) QTRY_COMPARE(pausesAt(f.studio).last(), false);
   s.leave();
 }
@@ -177,6 +182,9 @@ void SessionLife::helloChangesThePauseWay() {
   // Now remote: the studio is told; now local: nothing more is sent.
   QCOMPARE(pausesAt(f.studio).size(), pauses + (vpauseBefore ? 0 : 1));
   if (!vpauseBefore) QCOMPARE(pausesAt(f.studio).last(), true);
+  // Unpaused, the whole mix is heard again, whichever way the pause went.
+  s.setPaused(false);
+  QTRY_VERIFY_WITH_TIMEOUT(s.levelL() > 0.1f, 10000);
   s.leave();
 }
 
@@ -199,24 +207,38 @@ void SessionLife::toggleActsOnceAcrossJoins() {
 
 void SessionLife::commandsWhileIdle_data() {
   QTest::addColumn<QStringList>("commands");
-  QTest::newRow("play") << QStringList{"play"};
-  QTest::newRow("pause") << QStringList{"pause"};
-  QTest::newRow("toggle") << QStringList{"play-pause"};
-  QTest::newRow("stop") << QStringList{"stop"};
-  QTest::newRow("pause, then toggle") << QStringList{"pause", "play-pause"};
+  QTest::addColumn<QString>("then");  // after leaving: nothing, a join that failed, or one still finding
+  QTest::newRow("play") << QStringList{"play"} << "";
+  QTest::newRow("pause") << QStringList{"pause"} << "";
+  QTest::newRow("toggle") << QStringList{"play-pause"} << "";
+  QTest::newRow("stop") << QStringList{"stop"} << "";
+  QTest::newRow("pause, then toggle") << QStringList{"pause", "play-pause"} << "";
+  QTest::newRow("toggle after a failed join") << QStringList{"play-pause"} << "nobody";
+  QTest::newRow("pause, then toggle while finding") << QStringList{"pause", "play-pause"} << "quiet";
 }
 
-// The desktop's media keys after leaving: no session, so nothing to play or
-// pause; no sound output starts, and the next join plays.
+// The desktop's media keys outside a session (left, failed or still finding):
+// nothing to play or pause; no sound output starts, and the next join plays.
 void SessionLife::commandsWhileIdle() {
   QFETCH(QStringList, commands);
+  QFETCH(QString, then);
   SessionStudio f;
+  f.studio.status().set(QStringLiteral("quiet"), StatusService::Answer::silent);
   Session& s = *f.session;
   f.join();
   QTRY_COMPARE(s.state().kind, Session::State::live);
   playerctl(playerName(), {"status"});  // the player is on the bus with its targets
   s.leave();
   QVERIFY(!s.player().engineRunning());
+  if (then == QLatin1String("nobody")) {
+    s.join(then, false);
+    QTRY_COMPARE(s.state().kind, Session::State::error);
+  } else if (!then.isEmpty()) {
+    s.join(then, false);
+    QTRY_COMPARE(f.studio.status().asked().size(), 1);
+    QCOMPARE(s.state().kind, Session::State::finding);
+  }
+  const Session::State::Kind state = s.state().kind;
 
   QSignalSpy pausedSet(&s, &Session::pausedChanged);
   for (const QString& command : commands) playerctl(playerName(), {command});
@@ -224,7 +246,7 @@ void SessionLife::commandsWhileIdle() {
   QVERIFY(!s.paused());
   QCOMPARE(pausedSet.size(), 0);
   QVERIFY(!s.player().engineRunning());
-  QCOMPARE(s.state().kind, Session::State::idle);
+  QCOMPARE(s.state().kind, state);
 
   f.join();
   QTRY_COMPARE(s.state().kind, Session::State::live);

@@ -1,7 +1,8 @@
 // Joining while the desktop's Secret Service takes calls and never answers (a
 // locked keyring with its prompt up, a hung service): the session still goes live,
 // asks for the password when the studio wants one and sends the credential it
-// computed; nothing it could not read is remembered, so the next join asks again.
+// computed; nothing it could not read is remembered, so the next join asks again,
+// and a join left while the store is asked connects nothing.
 #include "platform/SilentSecretsBus.h"
 #include "SessionStudio.h"
 
@@ -36,6 +37,14 @@ private:
 void SilentSecretsE2E::goesLiveWithoutAnAnswer() {
   SessionStudio f;
   useShortWait(f);
+  // Left while the store is asked: the end of the wait connects nothing.
+  f.session->join(f.localAddress(), false);
+  QCOMPARE(f.session->state().kind, Session::State::connecting);
+  f.session->leave();
+  QTest::qWait(int(2 * kWait.count()));
+  QVERIFY(!f.session->ws());
+  QVERIFY(f.studio.connections().isEmpty());
+  QCOMPARE(f.session->state().kind, Session::State::idle);
   for (int round = 0; round < 2; ++round) {
     f.join();
     QTRY_COMPARE(f.session->state().kind, Session::State::live);

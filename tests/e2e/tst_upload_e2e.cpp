@@ -172,12 +172,20 @@ void UploadE2E::rejected() {
   if (size == -2) size = QFileInfo(writeOnly).size();
   s.sendFile(QUrl::fromLocalFile(path));
   QCOMPARE(f.line().note, std::optional<QString>("sending…"));
-  QTRY_COMPARE(f.line().note, std::optional<QString>(note));
-  QCOMPARE(f.line().progress, std::nullopt);
-  QCOMPARE(f.line().size, std::max<qint64>(size, 0));
+  // A file picked before the refusal shows goes as usual: the refusal, which
+  // ends on the main queue, frees nothing of it.
+  const QByteArray next = randomBytes(300000);
+  s.sendFile(QUrl::fromLocalFile(f.file("next.bin", next)));
+  QCoreApplication::sendPostedEvents();  // the refusal's end; the studio (this thread) has not answered yet
+  QCOMPARE(f.line(0).note, std::optional<QString>(note));
+  QCOMPARE(f.line(0).progress, std::nullopt);
+  QCOMPARE(f.line(0).size, std::max<qint64>(size, 0));
+  QVERIFY(s.sending());
+  QTRY_COMPARE(f.line(1).note, std::optional<QString>(kSent));
   QVERIFY(!s.sending());
-  QTest::qWait(200);  // nothing is opened for it, now or a little later
-  QVERIFY(f.studio.connections(Kind::upload).isEmpty());
+  QTest::qWait(200);  // nothing is opened for the refused file, now or a little later
+  QCOMPARE(f.studio.connections(Kind::upload).size(), 1);
+  QCOMPARE(f.studio.files().first().data, next);
 }
 
 // Exactly the limit is sent; the studio vanishing mid-upload interrupts it, and

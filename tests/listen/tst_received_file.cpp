@@ -12,14 +12,17 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 #include <QtTest>
 
 namespace {
 
 // Answers a request for "/<anything>" with the status and body the test chose
-// for that path; "cut" sends half the announced body and hangs up; "zeros" streams
-// that many zero bytes instead of a body, with or without announcing the length.
+// for that path; "cut" sends half the body and hangs up; "zeros" streams that many
+// zero bytes instead of a body, with or without announcing the length; "chunked"
+// sends the body in chunks; "headPad" sends a head field of that many bytes, and
+// the rest of the answer a moment later.
 class FileServer : public QObject {
 public:
   struct Answer {
@@ -28,6 +31,8 @@ public:
     bool cut = false;
     qint64 zeros = 0;
     bool announced = true;
+    bool chunked = false;
+    qint64 headPad = 0;
   };
 
   FileServer() {
@@ -46,10 +51,22 @@ public:
             stream(s, a);
             return;
           }
-          s->write("HTTP/1.1 " + QByteArray::number(a.status) + " X\r\nContent-Length: " +
-                   QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" +
-                   (a.cut ? a.body.left(a.body.size() / 2) : a.body));
-          s->disconnectFromHost();
+          QByteArray payload = a.chunked ? chunks(a.body) : a.body;
+          if (a.cut) payload.truncate(payload.size() / 2);
+          const QByteArray rest = (a.chunked ? QByteArray("Transfer-Encoding: chunked\r\n")
+                                             : "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n") +
+                                  "Connection: close\r\n\r\n" + payload;
+          s->write("HTTP/1.1 " + QByteArray::number(a.status) + " X\r\n" +
+                   (a.headPad > 0 ? "X-Pad: " + QByteArray(a.headPad, 'p') + "\r\n" : QByteArray()));
+          const auto end = [s, rest] {
+            s->write(rest);
+            s->disconnectFromHost();
+          };
+          if (a.headPad > 0) {
+            QTimer::singleShot(300, s, end);
+          } else {
+            end();
+          }
         });
       }
     });
@@ -61,6 +78,16 @@ public:
   QList<QByteArray> requests;
 
 private:
+  // The body in chunks of 1000 bytes (the first with an extension), then the last chunk.
+  static QByteArray chunks(const QByteArray& body) {
+    QByteArray out;
+    for (qsizetype at = 0; at < body.size(); at += 1000) {
+      const QByteArray piece = body.mid(at, 1000);
+      out += QByteArray::number(piece.size(), 16) + (at == 0 ? ";x=1" : "") + "\r\n" + piece + "\r\n";
+    }
+    return out + "0\r\n\r\n";
+  }
+
   void stream(QTcpSocket* s, const Answer& a) {
     s->write("HTTP/1.1 200 X\r\n" +
              (a.announced ? "Content-Length: " + QByteArray::number(a.zeros) + "\r\n" : QByteArray()) +
@@ -248,27 +275,44 @@ void ReceivedFileTest::sizeLimit() {
 
 // "." and ".." are names like any other inside a file's address: they are fetched
 // as such (escaped), never folded into the folder above; the rest of the address
-// and the answer's rules stay.
+// and the answer's rules stay: a body in chunks is read whole, one cut short or a
+// head past its bound fails.
 void ReceivedFileTest::dotComponents_data() {
   QTest::addColumn<QByteArray>("path");
   QTest::addColumn<QByteArray>("requested");
   QTest::addColumn<int>("status");
+  QTest::addColumn<bool>("chunked");
+  QTest::addColumn<bool>("cut");
+  QTest::addColumn<qint64>("headPad");
   QTest::addColumn<bool>("ok");
-  QTest::newRow("a file named ..") << QByteArray("/s/C/file/a/..") << QByteArray("/s/C/file/a/%2E%2E") << 200 << true;
+  const QByteArray dots("/file/a/.."), escaped("/file/a/%2E%2E");
+  QTest::newRow("a file named ..") << QByteArray("/s/C/file/a/..") << QByteArray("/s/C/file/a/%2E%2E") << 200 << false
+                                   << false << qint64(0) << true;
   QTest::newRow("an id and a name of dots, and the query")
-      << QByteArray("/file/./.?m=A%20B") << QByteArray("/file/%2E/%2E?m=A%20B") << 200 << true;
-  QTest::newRow("399 still delivers") << QByteArray("/file/a/..") << QByteArray("/file/a/%2E%2E") << 399 << true;
-  QTest::newRow("404") << QByteArray("/file/a/..") << QByteArray("/file/a/%2E%2E") << 404 << false;
+      << QByteArray("/file/./.?m=A%20B") << QByteArray("/file/%2E/%2E?m=A%20B") << 200 << false << false << qint64(0)
+      << true;
+  QTest::newRow("399 still delivers") << dots << escaped << 399 << false << false << qint64(0) << true;
+  QTest::newRow("404") << dots << escaped << 404 << false << false << qint64(0) << false;
+  QTest::newRow("in chunks") << dots << escaped << 200 << true << false << qint64(0) << true;
+  QTest::newRow("cut short") << dots << escaped << 200 << false << true << qint64(0) << false;
+  QTest::newRow("in chunks, cut short") << dots << escaped << 200 << true << true << qint64(0) << false;
+  QTest::newRow("a head past its bound") << dots << escaped << 200 << false << false << qint64(70000) << false;
 }
 
 void ReceivedFileTest::dotComponents() {
   QFETCH(QByteArray, path);
   QFETCH(QByteArray, requested);
   QFETCH(int, status);
+  QFETCH(bool, chunked);
+  QFETCH(bool, cut);
+  QFETCH(qint64, headPad);
   QFETCH(bool, ok);
   FileServer server;
   const QByteArray body = QByteArray(300000, 'y') + "end";
-  server.answers.insert(requested, {status, body});
+  FileServer::Answer answer{status, body, cut};
+  answer.chunked = chunked;
+  answer.headPad = headPad;
+  server.answers.insert(requested, answer);
   ReceivedFile f;
   f.setProperty("lineId", QUuid::createUuid().toString(QUuid::WithoutBraces));
   f.setProperty("address", server.url(path));

@@ -1,7 +1,9 @@
 // The voice link against the test studio's "ws3/voice": one connection per
 // address, at most three messages waiting, the reopen one second after a
-// failure (and none after a stop), addresses of other schemes, and incoming
-// messages that change nothing.
+// failure (and none after a stop), the open given up after 8 s, addresses of
+// other schemes, and incoming messages that change nothing.
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include "TestStudio.h"
@@ -83,6 +85,7 @@ private slots:
   void reopensOneSecondAfterAFailure_data();
   void reopensOneSecondAfterAFailure();
   void stopPreventsTheReopen();
+  void unansweredOpenGivesUp();
   void otherSchemesOpenNothing_data();
   void otherSchemesOpenNothing();
   void incomingMessagesAreIgnored();
@@ -221,6 +224,29 @@ void VoiceLinkTest::stopPreventsTheReopen() {
   QVERIFY(!link.url());
   QTest::qWait(1600);  // past the reopen's second
   QCOMPARE(voiceCount(), 1);
+  QVERIFY(!link.up.get());
+}
+
+// A studio that takes the connection and never answers its handshake: the link
+// gives it up after 8 s (not sooner: a slow studio still gets through) and opens
+// again a second later.
+void VoiceLinkTest::unansweredOpenGivesUp() {
+  QTcpServer silent;
+  QVERIFY(silent.listen(QHostAddress::LocalHost));
+  int taken = 0;
+  QElapsedTimer sinceFirst;
+  connect(&silent, &QTcpServer::newConnection, this, [&] {
+    while (QTcpSocket* s = silent.nextPendingConnection()) {
+      s->setParent(&silent);
+      if (taken++ == 0) sinceFirst.start();
+    }
+  });
+  VoiceLink link;
+  link.connect(QUrl(QStringLiteral("ws://127.0.0.1:%1/s/CODE/ws3/voice?id=7").arg(silent.serverPort())));
+  QTRY_COMPARE(taken, 1);
+  QTRY_COMPARE_WITH_TIMEOUT(taken, 2, 15000);
+  const qint64 after = sinceFirst.elapsed();
+  QVERIFY2(after >= 8000 && after < 12000, qPrintable(QString("%1 ms").arg(after)));
   QVERIFY(!link.up.get());
 }
 

@@ -6,6 +6,7 @@
 #include "platform/SilentSecretsBus.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QUuid>
 #include <QtTest>
@@ -44,6 +45,17 @@ void SecretStoreTest::keptInTheSecretService() {
     QVERIFY(fresh.knows(key));  // an answer is kept for the process
     QCOMPARE(readSecret(fresh, QStringLiteral("pk:https://relay.example/s/other/")), std::nullopt);
     fresh.remove(key);
+  }
+  {
+    // A write made while a read is on its way is newer than the read's answer.
+    SecretStore late(service);
+    bool answered = false;
+    QObject context;
+    late.read(key, &context, [&](const std::optional<QString>&) { answered = true; });
+    late.write(key, QStringLiteral("third"));
+    QTRY_VERIFY(answered);
+    QCOMPARE(readSecret(late, key), std::optional<QString>(QStringLiteral("third")));
+    late.remove(key);
   }
   SecretStore after(service);
   QCOMPARE(readSecret(after, key), std::nullopt);
@@ -101,6 +113,16 @@ void SecretStoreTest::silentStoreNeverHoldsTheCaller() {
   }
   store.write(key, QStringLiteral("typed"));
   QCOMPARE(readSecret(store, key), std::optional<QString>(QStringLiteral("typed")));
+
+  // The app's own wait: three seconds, neither much less nor much more.
+  SecretStore standard(service);
+  bool answered = false;
+  QObject context;
+  QElapsedTimer waited;
+  waited.start();
+  standard.read(key, &context, [&](const std::optional<QString>&) { answered = true; });
+  QTRY_VERIFY_WITH_TIMEOUT(answered, 6000);
+  QVERIFY2(waited.elapsed() >= 2500, qPrintable(QString("%1 ms").arg(waited.elapsed())));
 }
 
 int main(int argc, char** argv) {

@@ -365,6 +365,8 @@ void SessionChatTest::capsKeepTheNewest() {
   SessionFixture f;
   const auto s = f.make();
   QAbstractItemModel* model = s->messagesModel();
+  // Fails the test when a change reports other rows than it makes.
+  QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
   QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
   QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
   QSignalSpy reset(model, &QAbstractItemModel::modelReset);
@@ -385,6 +387,16 @@ void SessionChatTest::capsKeepTheNewest() {
   QCOMPARE(refreshed.size(), 0);
   QCOMPARE(changed.size(), 2005);  // every line notifies
   QCOMPARE(s->unread(), 2004);     // also for lines that have gone since
+
+  // Lines that come together enter at once, each counting as unread.
+  QList<StudioMessage::Chat> burst(3);
+  for (int i = 0; i < 3; ++i) burst[i].text = QString("b%1").arg(i);
+  s->chatReceived(burst);
+  QCOMPARE(s->messages().size(), 2000);
+  QCOMPARE(s->messages().first().text, QString("9"));
+  QCOMPARE(s->messages().last().text, QString("b2"));
+  QCOMPARE(removed.size(), 6);
+  QCOMPARE(s->unread(), 2007);
 
   for (int i = 0; i < 60; ++i) s->handle(QString(R"({"type":"react","e":"%1"})").arg(i));
   QCOMPARE(s->floats().size(), 50);
@@ -439,6 +451,17 @@ void SessionChatTest::burstsThroughTheSocket() {
   QVERIFY(qAbs(*s->sessStart() - (Clock::now() - 50)) < 5);
   QTRY_COMPARE_WITH_TIMEOUT(s->listeners(), 4, 15000);
   QCOMPARE(shownCounts, (QList<int>{5, 4}));
+
+  // The next connection of the same join replays the same history: taken once.
+  studio.dropAll();
+  QTRY_COMPARE(s->stateKind(), Session::Connecting);
+  QTRY_COMPARE_WITH_TIMEOUT(s->stateKind(), Session::Live, 10000);
+  StudioConnection* again = studio.latest();
+  QVERIFY(again != c);
+  for (const char* line : {"one", "two", "three"}) again->send({{"type", "chat"}, {"past", true}, {"text", line}});
+  again->send({{"type", "chat"}, {"text", "now"}});
+  QTRY_COMPARE(s->messages().last().text, QString("now"));
+  QCOMPARE(s->messages().size(), 4);
 }
 
 // The prune, the bubble's removal and the settle of a fall are scheduled by the

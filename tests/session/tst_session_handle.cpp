@@ -1,11 +1,12 @@
 // The studio's messages as the session handles them, without a socket: the
 // admission gates, the control messages, the A/B guard of the listener's own
-// pick, and other listeners' pictures.
+// pick, other listeners' pictures, and the texts of a replaced socket.
 #include "platform/ReadSecret.h"
 #include "SessionFixture.h"
 
 #include "PeerPicture.h"
 #include "platform/Clock.h"
+#include "platform/WebSocketTask.h"
 
 #include <QtTest>
 
@@ -24,6 +25,7 @@ private slots:
   void peerPictures_data();
   void peerPictures();
   void peerPictureFlood();
+  void inboxKeepsTheCurrentSocketsTexts();
 };
 
 void SessionHandleTest::admission_data() {
@@ -205,6 +207,29 @@ void SessionHandleTest::peerPictureFlood() {
   const QImage shown = s->peers().value(150).image;
   QCOMPARE(QColor(shown.pixel(4, 4)).red() > 200, true);
   QCOMPARE(s->peersModel()->rowCount(), Session::kMaxPeers);
+}
+
+// Texts wait in the inbox until the main thread takes them; by then their socket
+// may have been replaced (a reconnect) or dropped (leaving): only the current
+// socket's count.
+void SessionHandleTest::inboxKeepsTheCurrentSocketsTexts() {
+  SessionFixture f;
+  const auto s = f.make();
+  const auto chat = [](const char* text) {
+    return Session::Received{Session::Received::textFrame, QString(R"({"type":"chat","text":"%1"})").arg(text), {}};
+  };
+  const QUrl nowhere(QStringLiteral("ws://127.0.0.1:9/"));
+  const auto replaced = WebSocketTask::create(nowhere), current = WebSocketTask::create(nowhere);
+  s->setWs(replaced);
+  s->received(chat("replaced"), replaced);
+  s->setWs(current);
+  s->received(chat("current"), current);
+  QCoreApplication::processEvents();
+  s->received(chat("left"), current);
+  s->setWs(nullptr);
+  QCoreApplication::processEvents();
+  QCOMPARE(s->messages().size(), 1);
+  QCOMPARE(s->messages().first().text, QString("current"));
 }
 
 QTEST_GUILESS_MAIN(SessionHandleTest)

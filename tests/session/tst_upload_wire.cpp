@@ -1,7 +1,9 @@
-// The upload socket's messages, the names dropped files are copied under, and a
-// file line's progress note.
+// The upload socket's messages, the names dropped files are copied under, a file
+// line's progress note, and what the studio's replies make of a running upload.
+#include "platform/WebSocketTask.h"
 #include "session/DropItem.h"
 #include "session/SessionFixture.h"
+#include "session/Upload.h"
 #include "session/UploadMessage.h"
 
 #include <QJsonDocument>
@@ -23,6 +25,8 @@ private slots:
   void dropItems();
   void progress_data();
   void progress();
+  void replies_data();
+  void replies();
 };
 
 void UploadWire::header() {
@@ -148,6 +152,43 @@ void UploadWire::progress() {
   s->setMessages({});
   s->uploadProgress(line.id, size, got);
   QVERIFY(s->messages().isEmpty());
+}
+
+void UploadWire::replies_data() {
+  QTest::addColumn<QStringList>("replies");
+  QTest::addColumn<qint64>("read");  // bytes taken from the file: one chunk at a time
+  QTest::addColumn<QString>("note");
+  const QString ready = R"({"type":"file","ready":true})";
+  QTest::newRow("ready") << QStringList{ready} << qint64(49152) << "sending…";
+  QTest::newRow("ready twice") << QStringList{ready, ready} << qint64(49152) << "sending…";
+  QTest::newRow("a count") << QStringList{ready, R"({"type":"file","got":50000})"} << qint64(49152) << "sending 50%";
+  QTest::newRow("a count past the size")
+      << QStringList{ready, R"({"type":"file","got":100001})"} << qint64(49152) << "sending…";
+  QTest::newRow("refused") << QStringList{R"({"type":"file","error":"No thanks"})", ready} << qint64(0) << "No thanks";
+}
+
+// The replies reach the upload as its socket's callbacks would; the socket never
+// opens, so each chunk handed to it stays there and no next one is read.
+void UploadWire::replies() {
+  QFETCH(QStringList, replies);
+  SessionFixture f;
+  auto s = f.make();
+  QFile data(f.dir.filePath(QStringLiteral("x.bin")));
+  QVERIFY(data.open(QIODevice::WriteOnly) && data.write(QByteArray(100000, 'x')) == 100000);
+  data.close();
+  Session::Msg line;
+  line.note = QStringLiteral("sending…");
+  s->setMessages({line});
+  Upload up;
+  up.line = line.id;
+  up.size = 100000;
+  up.file.setFileName(data.fileName());
+  QVERIFY(up.file.open(QIODevice::ReadOnly));
+  up.socket = WebSocketTask::create(QUrl(QStringLiteral("ws://127.0.0.1:9/")));
+  for (const QString& r : replies) s->uploadReply(up, {Session::Received::textFrame, r, {}});
+  QCoreApplication::processEvents();
+  QTEST(up.file.pos(), "read");
+  QTEST(*s->messages().first().note, "note");
 }
 
 QTEST_GUILESS_MAIN(UploadWire)
