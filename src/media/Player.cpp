@@ -12,7 +12,7 @@
 #include <cstring>
 
 namespace {
-// The most access units one packet may decode: their frames fill the ring once;
+// The most access units one packet may carry: their frames fill the ring once;
 // anything beyond would be discarded by the overflow rule anyway.
 constexpr int kMaxUnits = int(Player::R / StudioAudioPacket::kFramesPerAccessUnit);
 constexpr uint32_t kLengthBytes = 2;  // UInt16 length before each access unit
@@ -101,10 +101,14 @@ bool Player::decodeAAC(const uint8_t* data, size_t size) {
     at += kLengthBytes + length;
   }
   if (unitData.empty()) return false;
+  const size_t frames = unitData.size() * StudioAudioPacket::kFramesPerAccessUnit;
+  // Decoding is the costly part of a packet: one the ring could not keep is not
+  // decoded at all (a burst of them would hold up the texts behind it on this
+  // thread). The ring discards what it holds, as writing the packet would have.
+  if (!ringTakes(int64_t(frames))) return false;
   // The result is a float PCM packet: the incoming header with the format bits
   // cleared, then the decoded frames, written by the decoder in place.
   constexpr size_t kHeaderFloats = StudioAudioPacket::kHeaderBytes / sizeof(float);
-  const size_t frames = unitData.size() * StudioAudioPacket::kFramesPerAccessUnit;
   decoded.resize(kHeaderFloats + 2 * frames);
   if (!aac.decode(unitData.data(), unitSize.data(), int(unitData.size()),
                   decoded.data() + kHeaderFloats))
@@ -114,6 +118,14 @@ bool Player::decodeAAC(const uint8_t* data, size_t size) {
   writeU32(header + StudioAudioPacket::kFlagsOffset,
            readU32(data + StudioAudioPacket::kFlagsOffset) & ~StudioAudioFlags::formatBits);
   return true;
+}
+
+bool Player::ringTakes(int64_t frames) {
+  std::lock_guard guard(lock);
+  if (wr - rd + frames <= kOverflowFrames) return true;
+  rd = wr;
+  rebuf = true;
+  return false;
 }
 
 // One pass from the payload into the scratch, the sample format inlined.

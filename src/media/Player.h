@@ -131,6 +131,9 @@ public:
 private:
   void startEngine();
   bool decodeAAC(const uint8_t* data, size_t size);  // into `decoded`
+  // Whether `frames` more fit without overflowing the ring; if not, the overflow
+  // rule applies at once (what is buffered is discarded, playback rebuffers).
+  bool ringTakes(int64_t frames);
   void writePCM(const uint8_t* data, size_t size);
   template <float (*read)(const uint8_t*), size_t frameBytes>
   void convert(const uint8_t* payload, int64_t count);  // into the scratch

@@ -15,6 +15,9 @@ constexpr int kLastGoodStatus = 399;
 // A transfer that moves no byte for this long has failed (an idle limit, so a
 // large file on a slow line still arrives).
 constexpr int kIdleTimeoutMs = 60000;
+// The most body bytes held in memory on their way to the file: the reply's own
+// buffer, and each piece taken from it (checked against the limit before it is written).
+constexpr qint64 kReadBuffer = 1 << 20;
 
 // The body on its way into its file, within the size limit, and the one answer.
 struct Body {
@@ -64,13 +67,22 @@ void getThroughNetwork(const QUrl& url, const std::shared_ptr<Body>& body) {
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() > body->maxBytes) reply->abort();  // refused before any byte
   });
-  QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body] {
-    if (!body->write(reply->readAll())) reply->abort();
+  // Without a bound the access manager keeps reading ahead of us into memory,
+  // however fast the file is written.
+  reply->setReadBufferSize(kReadBuffer);
+  // False once the body ran past the limit or the file took no more.
+  const auto take = [reply, body] {
+    while (reply->bytesAvailable() > 0)
+      if (!body->write(reply->read(kReadBuffer))) return false;
+    return true;
+  };
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, take] {
+    if (!take()) reply->abort();
   });
-  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, body] {
+  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, body, take] {
     reply->deleteLater();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool whole = reply->error() == QNetworkReply::NoError && body->write(reply->readAll());
+    const bool whole = reply->error() == QNetworkReply::NoError && take();
     body->finish(status.isValid() ? status.toInt() : 0, whole);
   });
 }

@@ -14,6 +14,9 @@ constexpr int kHttpPort = 80;
 constexpr int kHttpsPort = 443;
 // A response head larger than this is no response.
 constexpr qsizetype kMaxHead = 64 * 1024;
+// The most received bytes the socket holds before we take them: past it, it stops
+// reading from the network until we have.
+constexpr qint64 kReadBuffer = 1 << 20;
 
 bool dotComponent(QByteArrayView component) { return component == "." || component == ".."; }
 
@@ -140,6 +143,7 @@ void start(const QUrl& url, int idleMs, Handlers handlers) {
   auto t = std::make_shared<Transfer>();
   t->handlers = std::move(handlers);
   t->socket = new QSslSocket(NetThread::context());
+  t->socket->setReadBufferSize(kReadBuffer);
   t->idle.setSingleShot(true);
   t->idle.setInterval(idleMs);
   QObject::connect(&t->idle, &QTimer::timeout, t->socket, [t] { t->finish(false); });

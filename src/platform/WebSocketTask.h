@@ -23,9 +23,13 @@ public:
   // The default largest incoming message; a larger one fails the socket.
   static constexpr qint64 kDefaultMaxMessage = 1 << 20;  // 1 MiB
 
+  // A peer that takes the connection and never answers the handshake would
+  // otherwise keep a socket "opening" for ever, and no failure would follow.
+  static constexpr double kDefaultOpenTimeout = 10;
+
   struct Options {
     qint64 maxMessageSize = kDefaultMaxMessage;
-    double openTimeout = 0;  // seconds until an unopened socket fails; 0 = never
+    double openTimeout = kDefaultOpenTimeout;  // seconds until an unopened socket fails; 0 = never
   };
 
   // How the socket ended: a transport error, or a close (its code and reason).

@@ -14,7 +14,7 @@ struct Endpoints {
   QString aliasRelayHost;   // rewritten to relayHost in every session link
   QString fallbackRelay;    // hosted relay tried after repeated connection failures
   QUrl statusRoot;          // the look-up's root path "/", normally https://listenHost/
-  double lookupTimeout = 30;  // seconds before a look-up without an answer fails
+  double lookupTimeout = 30;  // seconds before a look-up not answered in full fails
 
   static Endpoints standard();
 };

@@ -5,6 +5,11 @@
 
 namespace StatusLookup {
 
+namespace {
+// A status reply is a few dozen bytes; a larger answer is none.
+constexpr qint64 kMaxReply = 64 * 1024;
+}  // namespace
+
 QUrl address(const QUrl& root, const QString& studioName) {
   QUrl url = root;
   url.setPath(QStringLiteral("/"));
@@ -20,7 +25,7 @@ void start(const QUrl& root, const QString& studioName, std::weak_ptr<void> owne
            std::function<void(std::optional<StatusReply>)> done, double timeout) {
   HttpGet::start(address(root, studioName), std::move(owner), [done = std::move(done)](const HttpGet::Reply& r) {
     done(r.body ? StatusReply::decode(*r.body) : std::nullopt);
-  }, timeout);
+  }, timeout, kMaxReply);
 }
 
 }  // namespace StatusLookup

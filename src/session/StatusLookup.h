@@ -17,7 +17,8 @@ QUrl address(const QUrl& root, const QString& studioName);
 
 // `done` runs on the net thread with the decoded reply, or nothing when no body
 // came or it does not decode (the transport error and the HTTP status are not
-// looked at), and only while `owner` lives.
+// looked at), and only while `owner` lives. An answer not whole within `timeout`
+// seconds, or larger than a status reply can sensibly be, brings no body.
 void start(const QUrl& root, const QString& studioName, std::weak_ptr<void> owner,
            std::function<void(std::optional<StatusReply>)> done, double timeout);
 

@@ -6,6 +6,7 @@
 #include "listen/ReceivedFile.h"
 
 #include "platform/Clock.h"
+#include "platform/NetThread.h"
 #include "platform/TempFolder.h"
 
 #include <QDesktopServices>
@@ -76,6 +77,7 @@ public:
   }
   QHash<QByteArray, Answer> answers;
   QList<QByteArray> requests;
+  qint64 sent = 0;  // bytes the network has taken from the server
 
 private:
   // The body in chunks of 1000 bytes (the first with an extension), then the last chunk.
@@ -102,7 +104,10 @@ private:
       }
       *left -= s->write(chunk.constData(), std::min<qint64>(*left, chunk.size()));
     };
-    connect(s, &QTcpSocket::bytesWritten, s, more);
+    connect(s, &QTcpSocket::bytesWritten, s, [this, more](qint64 n) {
+      sent += n;
+      more();
+    });
     more();
   }
 
@@ -249,24 +254,67 @@ void ReceivedFileTest::storedName() {
 void ReceivedFileTest::sizeLimit_data() {
   QTest::addColumn<bool>("announced");
   QTest::addColumn<QByteArray>("path");
-  QTest::newRow("announced past the limit") << true << QByteArray("/big");
-  QTest::newRow("running past the limit unannounced") << false << QByteArray("/big");
-  QTest::newRow("a file named .., announced past the limit") << true << QByteArray("/file/a/..");
-  QTest::newRow("a file named .., past the limit unannounced") << false << QByteArray("/file/a/..");
+  QTest::addColumn<qint64>("length");
+  const qint64 past = 200 * 1024 * 1024 + 1;
+  const qint64 endless = std::numeric_limits<qint64>::max();
+  QTest::newRow("announced past the limit") << true << QByteArray("/big") << past;
+  QTest::newRow("running past the limit unannounced") << false << QByteArray("/big") << past;
+  QTest::newRow("endless, unannounced") << false << QByteArray("/big") << endless;
+  QTest::newRow("a file named .., announced past the limit") << true << QByteArray("/file/a/..") << past;
+  QTest::newRow("a file named .., past the limit unannounced") << false << QByteArray("/file/a/..") << past;
+  QTest::newRow("a file named .., endless, unannounced") << false << QByteArray("/file/a/..") << endless;
 }
+
+namespace {
+// The most body bytes the network has taken from the server that are not yet in
+// the download's file, sampled while `running`: what the download holds in memory,
+// plus the kernel's socket buffers (at most tens of MB on loopback).
+class HeldBytes : public QObject {
+public:
+  explicit HeldBytes(const FileServer& server) : server_(server) {
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      // The download's file may have no name yet: found among the open files. A
+      // failed download's file goes: what it had reached still counts as written.
+      qint64 now = 0;
+      for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+        if (fd.symLinkTarget().startsWith(tempFolder())) now += QFileInfo(fd.filePath()).size();
+      written_ = std::max(written_, now);
+      peak = std::max(peak, server_.sent - written_);
+    });
+    timer_.start(2);
+  }
+  qint64 peak = 0;
+
+private:
+  const FileServer& server_;
+  QTimer timer_;
+  qint64 written_ = 0;
+};
+// The kernel's share of what is held, with room: a reply buffering without a bound
+// holds hundreds of MB.
+constexpr qint64 kMostHeld = 64 * 1024 * 1024;
+constexpr int kNetBusyMs = 500;
+}  // namespace
 
 void ReceivedFileTest::sizeLimit() {
   QFETCH(bool, announced);
   QFETCH(QByteArray, path);
+  QFETCH(qint64, length);
   FileServer server;
-  server.answers.insert(QByteArray(path).replace("..", "%2E%2E"), {200, {}, false, 200 * 1024 * 1024 + 1, announced});
+  server.answers.insert(QByteArray(path).replace("..", "%2E%2E"), {200, {}, false, length, announced});
   ReceivedFile f;
   f.setProperty("lineId", QUuid::createUuid().toString(QUuid::WithoutBraces));
   f.setProperty("address", server.url(path));
   f.setProperty("name", "big.bin");
   opener_.opened.clear();
+  HeldBytes held(server);
   f.open(false);
+  // The net thread is busy for a while, as with a burst on another socket: what
+  // arrives meanwhile waits in the network, not in memory.
+  QTRY_VERIFY(server.sent > 0 || !f.loading());
+  NetThread::post([] { QThread::msleep(kNetBusyMs); });
   QTRY_VERIFY_WITH_TIMEOUT(!f.loading(), 60000);
+  QVERIFY2(held.peak <= kMostHeld, qPrintable(QString("%1 MB held").arg(held.peak / 1e6)));
   QVERIFY(f.failed());
   QVERIFY(opener_.opened.isEmpty());
   QVERIFY(!QFileInfo::exists(f.folder() + "/big.bin"));

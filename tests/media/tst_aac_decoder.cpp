@@ -48,6 +48,8 @@ private slots:
   void configurationPerRate();
   void splitDecodesAsOne();
   void manyTinyUnitsAreBounded();
+  void packetTheRingCannotTake_data();
+  void packetTheRingCannotTake();
 };
 
 void AACDecoding::frameCounts_data() {
@@ -196,10 +198,40 @@ void AACDecoding::manyTinyUnitsAreBounded() {
   PlayerDriver d;
   d.feedRamp(100);
   d.player.feed(packet);
-  // Only what the ring can keep is decoded; the overflow rule discards it.
-  QCOMPARE(d.player.wr, 100 + Player::R);
+  // Even the units the ring could hold at most overflow it: nothing is decoded,
+  // and the overflow rule discards what was buffered.
+  QCOMPARE(d.player.wr, int64_t(100));
   QCOMPARE(d.player.rd, d.player.wr);
   QVERIFY(d.player.rebuf);
+}
+
+void AACDecoding::packetTheRingCannotTake_data() {
+  QTest::addColumn<int>("room");  // frames the ring may still take before it overflows; -1: as it is after start
+  QTest::addColumn<int>("units");
+  QTest::addColumn<bool>("taken");
+  QTest::newRow("exactly the room left") << 10 * kUnit << 10 << true;
+  QTest::newRow("one frame short of room") << 10 * kUnit - 1 << 10 << false;
+  QTest::newRow("more units than the ring holds") << -1 << int(Player::kOverflowFrames) / kUnit + 1 << false;
+}
+
+// A packet whose frames would overflow the ring is not written (nor decoded): the
+// write counter stays; the ring discards what it holds, as an overflow does.
+void AACDecoding::packetTheRingCannotTake() {
+  QFETCH(int, room);
+  QFETCH(int, units);
+  QFETCH(bool, taken);
+  PlayerDriver d;
+  d.startPlaying(240);
+  if (room >= 0) d.feedRamp(int(Player::kOverflowFrames - room - d.avail()));
+  const int64_t wr = d.player.wr, rd = d.player.rd;
+  QVERIFY(!d.player.rebuf);
+  const double lastData = d.player.lastData;
+  Clock::advance(0.01);
+  d.player.feed(aacPacket(sineUnits(units)));
+  QCOMPARE(d.player.wr, taken ? wr + int64_t(units) * kUnit : wr);
+  QCOMPARE(d.player.rd, taken ? rd : wr);
+  QCOMPARE(d.player.rebuf, !taken);
+  QCOMPARE(d.player.lastData != lastData, taken);
 }
 
 QTEST_GUILESS_MAIN(AACDecoding)

@@ -12,7 +12,8 @@ namespace {
 // Answers every request with one canned response, read from the test's thread.
 class Responder : public QObject {
 public:
-  // `answer` empty: say nothing and keep the connection open; "close": hang up.
+  // `answer` empty: say nothing and keep the connection open; "close": hang up;
+  // "trickle": a response head, then a space every few milliseconds, for ever.
   explicit Responder(QByteArray answer) : answer_(std::move(answer)) {
     QVERIFY(server_.listen(QHostAddress::LocalHost, 0));
     connect(&server_, &QTcpServer::newConnection, this, [this] {
@@ -25,6 +26,11 @@ public:
           requests << head->left(head->indexOf("\r\n"));
           if (answer_ == "close") {
             s->close();
+          } else if (answer_ == "trickle") {
+            s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n");
+            auto* drip = new QTimer(s);
+            connect(drip, &QTimer::timeout, s, [s] { s->write(" "); });
+            drip->start(5);
           } else if (!answer_.isEmpty()) {
             s->write(answer_);
             s->disconnectFromHost();
@@ -43,11 +49,15 @@ private:
   QByteArray answer_;
 };
 
-QByteArray response(int status, const QByteArray& reason, const QByteArray& body) {
-  return "HTTP/1.1 " + QByteArray::number(status) + " " + reason +
-         "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
-         "\r\nConnection: close\r\n\r\n" + body;
+QByteArray response(int status, const QByteArray& reason, const QByteArray& body, bool announced = true) {
+  return "HTTP/1.1 " + QByteArray::number(status) + " " + reason + "\r\nContent-Type: application/json\r\n" +
+         (announced ? "Content-Length: " + QByteArray::number(body.size()) + "\r\n" : QByteArray()) +
+         "Connection: close\r\n\r\n" + body;
 }
+
+// The largest body the tests accept, and one just past it that is still valid JSON.
+constexpr qint64 kCap = 4096;
+const QByteArray kPastCap = QByteArray(kCap, ' ') + "{}";
 
 struct Outcome {
   std::mutex lock;
@@ -79,6 +89,14 @@ void TestHttpGet::answers_data() {
                                             << QByteArray("nope") << true;
   QTest::newRow("hung up without an answer") << QByteArray("close") << 0 << false << QByteArray() << true;
   QTest::newRow("no answer until the timeout") << QByteArray() << 0 << false << QByteArray() << true;
+  QTest::newRow("exactly the cap") << response(200, "OK", QByteArray(kCap, ' ')) << 200 << true
+                                   << QByteArray(kCap, ' ') << false;
+  // Refused without a body, whether the length told it or the bytes did.
+  QTest::newRow("announced past the cap") << response(200, "OK", kPastCap) << 200 << false << QByteArray() << true;
+  QTest::newRow("running past the cap unannounced")
+      << response(200, "OK", kPastCap, false) << 200 << false << QByteArray() << true;
+  // Bytes keep coming, so the wait for silence never ends it: the whole answer's time does.
+  QTest::newRow("endless trickle") << QByteArray("trickle") << 200 << false << QByteArray() << true;
 }
 
 void TestHttpGet::answers() {
@@ -90,7 +108,7 @@ void TestHttpGet::answers() {
   Responder responder(answer);
   auto outcome = std::make_shared<Outcome>();
   Outcome* o = outcome.get();
-  constexpr double kShortTimeout = 0.5;  // the silent responder would otherwise hold us
+  constexpr double kShortTimeout = 2.0;  // the silent responder would otherwise hold us
   HttpGet::start(responder.url(QStringLiteral("/?status=1&u=my%20studio")), outcome,
                  [o](const HttpGet::Reply& r) {
                    std::lock_guard g(o->lock);
@@ -98,7 +116,7 @@ void TestHttpGet::answers() {
                    o->onNetThread = NetThread::isCurrent();
                    o->reply = r;
                  },
-                 kShortTimeout);
+                 kShortTimeout, kCap);
   QTRY_COMPARE(([o] { std::lock_guard g(o->lock); return o->calls; }()), 1);
   // The access manager may try a GET again once when the peer hangs up on it.
   QVERIFY(!responder.requests.isEmpty());

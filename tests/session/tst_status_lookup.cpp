@@ -19,8 +19,9 @@ QString noLive(const QString& name) {
   return "No live session called \u201C" + name + "\u201D right now. Check the name, or ask the studio to start streaming.";
 }
 
-// A look-up without an answer gives up this soon, so the silent studio is quick.
-constexpr double kShortLookup = 0.5;
+// A look-up not answered in full gives up this soon, so the silent studio is quick;
+// the whole exchange counts, so a busy machine's slow answer must still fit.
+constexpr double kShortLookup = 2.0;
 
 // The studio admits no one unless told: these tests stop at the connection, and a
 // "hello" would start playback on the shared sound device.
@@ -72,6 +73,9 @@ void StatusLookupTest::answers_data() {
   QTest::newRow("live without url") << int(Answer::liveWithoutUrl) << false << true << kUnreachable;
   QTest::newRow("garbage") << int(Answer::garbage) << false << true << kUnreachable;
   QTest::newRow("no answer") << int(Answer::silent) << false << true << kUnreachable;
+  // A valid reply behind far more than a status reply holds, or one that never ends.
+  QTest::newRow("huge") << int(Answer::huge) << true << true << kUnreachable;
+  QTest::newRow("endless") << int(Answer::endless) << false << true << kUnreachable;
   QTest::newRow("no server") << int(Answer::live) << true << false << kUnreachable;
 }
 

@@ -3,7 +3,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrlQuery>
+
+namespace {
+constexpr qsizetype kHugePadding = 1 << 20;
+// The endless answer: this much more every so often.
+constexpr qsizetype kEndlessChunk = 16 * 1024;
+constexpr int kEndlessMs = 10;
+}  // namespace
 
 void StatusService::set(const QString& name, Answer answer, const QString& url) {
   answers_[name] = {answer, url};
@@ -33,6 +41,19 @@ bool StatusService::handle(QTcpSocket* socket, const QUrl& target) {
       return true;
     case Answer::silent:
       return true;  // the socket stays open, unanswered, until the client gives up
+    case Answer::huge:
+      socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n" +
+                    QByteArray(kHugePadding, ' ') +
+                    QJsonDocument(QJsonObject{{"live", true}, {"url", s.url}}).toJson(QJsonDocument::Compact));
+      socket->disconnectFromHost();
+      return true;
+    case Answer::endless: {
+      socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n");
+      auto* drip = new QTimer(socket);
+      QObject::connect(drip, &QTimer::timeout, socket, [socket] { socket->write(QByteArray(kEndlessChunk, ' ')); });
+      drip->start(kEndlessMs);
+      return true;
+    }
   }
   writeHttpResponse(socket, 200, "application/json", QJsonDocument(reply).toJson(QJsonDocument::Compact));
   return true;

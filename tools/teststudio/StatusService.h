@@ -20,6 +20,8 @@ public:
     liveWithoutUrl,   // {"live":true}
     garbage,          // a body that is not JSON
     silent,           // the request is read and never answered
+    huge,             // 1 MiB of spaces, then {"live":true,"url":<url>}, no length announced
+    endless,          // a response head, then 16 KiB of spaces every 10 ms for as long as the client listens
   };
 
   explicit StatusService(QObject* parent = nullptr) : QObject(parent) {}

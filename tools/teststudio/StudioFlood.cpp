@@ -4,6 +4,9 @@
 #include "PictureStream.h"
 #include "StudioConnection.h"
 #include "TestStudio.h"
+#include "audio/StudioAudioPacketMaker.h"
+#include "audio/StudioSignals.h"
+#include "media/StudioAudioFlags.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -21,6 +24,10 @@ constexpr int kStepMs = 1;
 constexpr int kLongLineBrackets = 300000;
 constexpr int kBigSide = 5600;
 constexpr int kCanvasW = 7680, kCanvasH = 4320;
+// Access units per packet of the audio burst, each 1024 frames of a tone at 48 kHz.
+constexpr int kBurstUnits = 128;
+constexpr int kUnitFrames = 1024;
+constexpr double kBurstRate = 48000;
 // Ids of the flood's peer pictures start here, apart from the studio's listeners.
 constexpr uint32_t kFirstPeerId = 1000000;
 
@@ -31,7 +38,7 @@ struct Named {
   double seconds;
 };
 using K = StudioFlood::Kind;
-constexpr std::array<Named, 9> kFloods{{
+constexpr std::array<Named, 10> kFloods{{
     {K::longLine, "longline", 1, 0},
     {K::chat, "chat", 100000, 3},
     {K::reactions, "react", 3000, 1},
@@ -41,6 +48,7 @@ constexpr std::array<Named, 9> kFloods{{
     {K::bigPictures, "bigpcam", 8, 1},
     {K::tinyPictures, "tinypcam", 120000, 3},
     {K::canvases, "canvases", 600, 3},  // one every 5 ms
+    {K::aacBurst, "aacburst", 6000, 3},  // 262 s of audio in 3 s
 }};
 
 const Named& entry(K kind) {
@@ -62,6 +70,24 @@ QByteArray bigJpeg() {
     return out;
   }();
   return jpeg;
+}
+
+// One AAC packet of a tone, encoded once.
+QByteArray burstPacket() {
+  static const QByteArray packet = [] {
+    StudioAudioPacketMaker maker(StudioAudioPacketMaker::Format::aac, kBurstRate);
+    SineTone tone(440, 0.5, kBurstRate);
+    std::vector<float> pcm(2 * kUnitFrames);
+    std::vector<QByteArray> units;
+    while (int(units.size()) < kBurstUnits) {
+      tone.fill(pcm.data(), kUnitFrames);
+      for (QByteArray& u : maker.encode(pcm.data(), kUnitFrames)) units.push_back(std::move(u));
+    }
+    units.resize(kBurstUnits);
+    return StudioAudioPacketMaker::packet(StudioAudioFlags::aac | StudioAudioFlags::playing, 0,
+                                          StudioAudioPacketMaker::aacPayload(units));
+  }();
+  return packet;
 }
 
 QByteArray tinyJpeg() {
@@ -90,6 +116,7 @@ StudioFlood::Spec StudioFlood::standard(Kind kind) { return {kind, entry(kind).c
 void StudioFlood::makePictures() {
   bigJpeg();
   tinyJpeg();
+  burstPacket();
 }
 
 StudioFlood::StudioFlood(TestStudio& studio, StudioConnection* to, Spec spec, QObject* parent)
@@ -146,6 +173,9 @@ void StudioFlood::sendOne(int i) {
       // last one on its channel, so every one makes a new 8K canvas.
       to_->sendBinary(PictureStream::message(PictureStream::kMayCreate, i % 2, kCanvasW - (i / 2) % 2, kCanvasH,
                                              {{0, 0, tinyJpeg()}}));
+      return;
+    case K::aacBurst:
+      to_->sendBinary(burstPacket());
       return;
   }
 }

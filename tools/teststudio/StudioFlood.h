@@ -28,6 +28,7 @@ public:
     bigPictures,   // peer pictures of a 5600 x 5600 JPEG, each with another id
     tinyPictures,  // tiny peer pictures, each with another id
     canvases,      // picture messages re-creating 7680 x 4320 canvases (pictures socket)
+    aacBurst,      // AAC audio packets of 128 access units (about 44 KB each), far faster than real time
   };
   struct Spec {
     Kind kind;
@@ -40,8 +41,8 @@ public:
   static QStringList names();
   // The sizes a hostile studio was measured with.
   static Spec standard(Kind kind);
-  // Makes the floods' pictures now (the large one takes a 125 MB image to encode),
-  // so a measure taken later does not count their making.
+  // Makes the floods' pictures and audio now (the large picture takes a 125 MB
+  // image to encode), so a measure taken later does not count their making.
   static void makePictures();
 
   // Floods `to` (the listener's session socket, or its pictures socket for
