@@ -8,6 +8,8 @@
 #include "platform/WebSocketTask.h"
 
 #include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 namespace {
 constexpr int kReconnectWaitMs = 6000;  // the 2 s reconnect plus a handshake, with room
@@ -57,6 +59,7 @@ private slots:
   void gateOnADrop();
   void longDropEndsAtTheNextFailure_data();
   void longDropEndsAtTheNextFailure();
+  void unansweredHandshakeIsAFailure();
 };
 
 // Three failures in a row after having been live: no "Couldn't reach the
@@ -168,6 +171,33 @@ void SessionReconnect::longDropEndsAtTheNextFailure() {
   }
   Clock::useReal();
   s.leave();
+}
+
+// A relay that takes the connection and never answers the WebSocket handshake:
+// once the handshake's time is up the attempt has failed, and the next one
+// follows the reconnect rules (2 s later). This waits for the real limit.
+void SessionReconnect::unansweredHandshakeIsAFailure() {
+  QTcpServer silent;
+  QVERIFY(silent.listen(kRelay, 0));
+  QElapsedTimer clock;
+  clock.start();
+  QList<qint64> accepted;  // ms on `clock`
+  QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+    while (QTcpSocket* c = silent.nextPendingConnection()) {
+      c->setParent(&silent);  // held open, never read
+      accepted << clock.elapsed();
+    }
+  });
+  SessionFixture f;
+  const auto s = f.make();
+  s->join(QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()), false);
+  QTRY_COMPARE(accepted.size(), qsizetype(1));
+  constexpr qint64 kLimitMs = qint64(WebSocketTask::kDefaultOpenTimeout * 1000);
+  QTRY_COMPARE_WITH_TIMEOUT(accepted.size(), qsizetype(2), int(kLimitMs) + kReconnectWaitMs);
+  QVERIFY2(accepted[1] - accepted[0] >= kLimitMs + kNotBeforeMs, qPrintable(QString::number(accepted[1] - accepted[0])));
+  QCOMPARE(s->state().kind, Session::State::connecting);
+  QCOMPARE(s->fails, 1);
+  s->leave();
 }
 
 QTEST_MAIN(SessionReconnect)
