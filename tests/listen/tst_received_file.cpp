@@ -250,7 +250,7 @@ void ReceivedFileTest::storedName() {
 
 // A download stops at the largest file the chat carries: refused on the length
 // announced, or once more arrives than that; the row shows its failure and
-// nothing stays on disk.
+// nothing stays on disk. Memory stays flat meanwhile, however far the body runs.
 void ReceivedFileTest::sizeLimit_data() {
   QTest::addColumn<bool>("announced");
   QTest::addColumn<QByteArray>("path");
@@ -267,7 +267,7 @@ void ReceivedFileTest::sizeLimit_data() {
 
 namespace {
 // The most body bytes the network has taken from the server that are not yet in
-// the download's file, sampled while `running`: what the download holds in memory,
+// the download's file, sampled while it lives: what the download holds in memory,
 // plus the kernel's socket buffers (at most tens of MB on loopback).
 class HeldBytes : public QObject {
 public:
