@@ -1,38 +1,49 @@
 // Floods a hostile studio (or a relay passing another listener's traffic on) can
 // send, each through the test studio against a real session joined and live, one
-// after the other in one run. Per flood: the worst delay between a studio "ping"
+// after the other in one run, every kind of StudioFlood a row. The listening screen
+// is shown with its chat open, as the app shows it: a flood measured without its
+// view measures half the work. Per flood: the worst delay between a studio "ping"
 // and its answer (the session answers on its main thread, so this is how long the
 // window stood still), and the peak resident memory over the no-flood baseline
-// measured first in the same run. The chat's link finder runs over every new line
-// the way the open chat shows it.
+// measured first in the same run.
 //
 // Usage: bench_session [flood…], e.g. bench_session chat hello (default: every flood).
+// Run it under the test services (scripts/lib/services.sh: the null sink and a
+// display); without a display it draws offscreen. The renderer is chosen as the
+// app chooses it.
 //
 // The studio runs on a thread of its own, so a busy main thread does not slow the
 // flood down; its own memory (the messages on their way) counts in the peak.
 #include <benchmark/benchmark.h>
 
 #include "BenchLoop.h"
+#include "ListenScreen.h"
 #include "PingProbe.h"
 #include "StudioConnection.h"
 #include "StudioFlood.h"
 #include "TestStudio.h"
+#include "app/GraphicsChoice.h"
 #include "platform/SecretStore.h"
 #include "platform/Settings.h"
-#include "session/ChatLinks.h"
 #include "session/Session.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QJsonObject>
+#include <QQuickView>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QtQml/qqmlextensionplugin.h>
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <fstream>
 #include <thread>
 #include <unistd.h>
+
+Q_IMPORT_QML_PLUGIN(Corvintale_DesignPlugin)
+Q_IMPORT_QML_PLUGIN(Corvintale_ListenPlugin)
 
 namespace {
 
@@ -41,7 +52,7 @@ constexpr double kBaseline = 2.0;    // seconds without a flood, measured first
 constexpr double kSettle = 1.0;      // seconds of calm after each flood
 constexpr double kDrainLimit = 120;  // seconds a flood may take to be worked off
 constexpr int kSampleMs = 5;         // resident memory sampling
-constexpr int kRowsShown = 20;       // chat rows a view lays out at once
+const QSize kWindow{1000, 680};      // the wide layout, with its chat panel
 
 // The floods to run (named on the command line), else all of them.
 QStringList chosen = StudioFlood::names();
@@ -97,18 +108,25 @@ void Floods(benchmark::State& state) {
       studio->start();
     });
     const QString link = studio->sessionLink();
+    // The studio ends on its thread, after the session, on every path out.
+    struct StudioEnd {
+      std::function<void()> run;
+      ~StudioEnd() { run(); }
+    } studioEnd{[&] {
+      onStudio(&studioSide, [&] { delete studio; });
+      studioThread.quit();
+      studioThread.wait();
+    }};
 
     QTemporaryDir dir;
     Session session(Endpoints::standard(), std::make_shared<Settings>(dir.filePath("s.ini")),
                     std::make_shared<SecretStore>("corvintale-bench"));
     session.setChatOpen(true);
-    // The open chat: the newest rows are laid out, each line through the link finder.
-    QObject::connect(session.messagesModel(), &QAbstractItemModel::rowsInserted, &session,
-                     [&session](const QModelIndex&, int first, int last) {
-                       const auto& lines = session.messages();
-                       for (int row = std::max(first, last - kRowsShown + 1); row <= last; ++row)
-                         benchmark::DoNotOptimize(ChatLinks::html(lines[row].text));
-                     });
+    QQuickView view;
+    if (!showListenView(view, session, kWindow)) {
+      state.SkipWithError("the listening screen did not show");
+      return;
+    }
     session.join(link, false);
     StudioConnection* session_ = nullptr;
     StudioConnection* pictures = nullptr;
@@ -158,8 +176,8 @@ void Floods(benchmark::State& state) {
         // A password flood ends the admission; the session waits at its gate
         // but still answers, so it still counts.
         // The newest pictures socket: a "hello" flood renews it.
-        StudioConnection* to =
-            spec.kind == StudioFlood::Kind::canvases ? studio->latest(StudioConnection::Kind::pictures) : session_;
+        const StudioConnection::Kind socket = StudioFlood::socketOf(spec.kind);
+        StudioConnection* to = socket == StudioConnection::Kind::session ? session_ : studio->latest(socket);
         flood = new StudioFlood(*studio, to, spec, studio);
         flood->start();
       });
@@ -186,9 +204,6 @@ void Floods(benchmark::State& state) {
       onStudio(&studioSide, [&] { delete flood; });
     }
     session.leave();
-    onStudio(&studioSide, [&] { delete studio; });
-    studioThread.quit();
-    studioThread.wait();
   }
 }
 BENCHMARK(Floods)->Iterations(1)->Unit(benchmark::kSecond);
@@ -196,7 +211,10 @@ BENCHMARK(Floods)->Iterations(1)->Unit(benchmark::kSecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  chooseGraphics(argc, argv);
+  QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   QStringList named;
   for (int i = 1; i < argc; ++i) {

@@ -12,7 +12,12 @@ void PeerPictureQueue::keepNewest(std::deque<T>& list, T item) {
   const auto same = std::find_if(list.begin(), list.end(), [&](const T& t) { return t.id == item.id; });
   if (same != list.end()) list.erase(same);
   list.push_back(std::move(item));
-  if (list.size() > kMaxWaiting) list.pop_front();
+  qsizetype bytes = 0;
+  for (const T& t : list) bytes += bytesOf(t);
+  while (list.size() > kMaxWaiting || bytes > kMaxWaitingBytes) {
+    bytes -= bytesOf(list.front());
+    list.pop_front();
+  }
 }
 
 void PeerPictureQueue::offer(quint32 id, const QString& name, const QByteArray& encoded,
@@ -39,7 +44,7 @@ void PeerPictureQueue::decodeWaiting() {
     }
     QImage image;
     if (!f.encoded.isEmpty()) {
-      // The decoder's JPEG result lives in its reused buffer: keep a copy.
+      // The decoder's JPEG result may live in its reused buffer: keep a copy.
       image = decoder_.decode(f.encoded).copy();
       if (image.isNull()) continue;
     }

@@ -16,16 +16,24 @@
 // Other listeners' camera pictures on their way from the socket to the screen.
 // Frames are offered on the net thread and decoded one at a time on the queue
 // "peers" by the studio tiles' decoder (JPEG and PNG, sizes refused from the
-// header); the results reach the main thread in batches. Only the newest frame of
-// each id waits, at most kMaxWaiting ids at a stage (the oldest dropped first), so
-// a flood of pictures costs neither unbounded memory nor main-thread time.
+// header) and brought down to kShownSide; the results reach the main thread in
+// batches. Only the newest frame of each id waits, at most kMaxWaiting ids and
+// kMaxWaitingBytes at a stage (the oldest dropped first), so a flood of pictures
+// costs neither unbounded memory nor main-thread time.
 class PeerPictureQueue {
 public:
   // Larger pictures are refused: a camera tile on screen needs no more.
   static constexpr int kMaxSide = 1920;
   static constexpr qsizetype kMaxBytes = 1024 * 1024;
+  // Pictures are kept no larger than this a side: listeners' cameras send 320 wide
+  // (427 tall upright), and a camera tile is 240 x 180 points, 480 pixels wide on a
+  // screen of twice the density.
+  static constexpr int kShownSide = 480;
   // As many as the session keeps peers: older frames would be dropped there anyway.
   static constexpr size_t kMaxWaiting = 64;
+  // The encoded frames waiting, and the decoded pictures waiting, each at most this
+  // many bytes: 18 decoded pictures of the largest, 54 of a camera's 320 x 240.
+  static constexpr qsizetype kMaxWaitingBytes = 16 * 1024 * 1024;
 
   struct Picture {
     quint32 id = 0;
@@ -39,7 +47,7 @@ public:
 
   PeerPictureQueue(QObject* context, Ready ready);
   // The decoder of a queue, with its limits.
-  static TileDecoder makeDecoder() { return TileDecoder(qint64(kMaxSide) * kMaxSide, kMaxSide); }
+  static TileDecoder makeDecoder() { return TileDecoder(qint64(kMaxSide) * kMaxSide, kMaxSide, kShownSide); }
   PeerPictureQueue(const PeerPictureQueue&) = delete;
   PeerPictureQueue& operator=(const PeerPictureQueue&) = delete;
 
@@ -54,7 +62,10 @@ private:
     QByteArray encoded;
     std::function<bool()> current;
   };
-  // Under m: puts the item last, replacing one of the same id, dropping the oldest past the cap.
+  static qsizetype bytesOf(const Frame& f) { return f.encoded.size(); }
+  static qsizetype bytesOf(const Picture& p) { return p.image.sizeInBytes(); }
+  // Under m: puts the item last, replacing one of the same id, dropping the oldest
+  // past the caps.
   template <class T>
   static void keepNewest(std::deque<T>& list, T item);
   void decodeWaiting();  // "peers"

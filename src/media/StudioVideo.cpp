@@ -56,11 +56,11 @@ void StudioVideo::setCameraOff(bool v) {
 }
 
 void StudioVideo::connect(const QUrl& address, bool keepPictures) {
-  const QImage screen = screen_, camera = camera_;
-  stop();
-  if (keepPictures) {
-    setScreen(screen);
-    setCamera(camera);
+  // Kept pictures never pass through "none": views would take that for a change.
+  closeSocket();
+  if (!keepPictures) {
+    setScreen({});
+    setCamera({});
   }
   const QString scheme = address.scheme();
   if (scheme != QLatin1String("ws") && scheme != QLatin1String("wss")) return;
@@ -76,30 +76,58 @@ void StudioVideo::connect(const QUrl& address, bool keepPictures) {
     if (gen != gen_.load()) return;
     const std::weak_ptr<WebSocketTask> failed = task;
     onMain(this, [this, failed] {
-      after(this, kReconnectDelay, [this, failed] {
-        if (const auto t = failed.lock()) reconnect(t);
-      });
+      if (const auto t = failed.lock()) reconnectLater(t);
     });
   };
   ws_->resume(alive_, std::move(handlers));
 }
 
 void StudioVideo::stop() {
+  closeSocket();
+  setScreen({});
+  setCamera({});
+}
+
+void StudioVideo::closeSocket() {
   if (ws_) ws_->close(QWebSocketProtocol::CloseCodeGoingAway);
   ws_.reset();
-  const int gen = gen_.fetch_add(1) + 1;
+  resetCanvases(gen_.fetch_add(1) + 1);
+}
+
+void StudioVideo::resetCanvases(int gen) {
   q_.post([this, gen] {
     canvas_.drop(0);
     canvas_.drop(1);
     unpublished_[0] = unpublished_[1] = false;
     canvasGen_ = gen;
   });
-  setScreen({});
-  setCamera({});
+}
+
+// The delayed reconnect names the socket weakly: it must not keep it open.
+void StudioVideo::reconnectLater(const std::shared_ptr<WebSocketTask>& failed) {
+  after(this, kReconnectDelay, [this, weak = std::weak_ptr<WebSocketTask>(failed)] {
+    if (const auto t = weak.lock()) reconnect(t);
+  });
 }
 
 void StudioVideo::reconnect(const std::shared_ptr<WebSocketTask>& task) {
   if (ws_ == task && link_) connect(*link_, true);
+}
+
+void StudioVideo::overflow(int gen) {
+  // Only once per socket, and not for one stopped meanwhile. From here on its
+  // messages are neither queued nor drawn, and what is queued is passed over.
+  int expected = gen;
+  if (!gen_.compare_exchange_strong(expected, gen + 1)) return;
+  resetCanvases(gen + 1);
+  onMain(this, [this, gen] { reopen(gen + 1); });
+}
+
+void StudioVideo::reopen(int gen) {
+  if (gen != gen_.load() || !ws_) return;  // stopped or connected anew since
+  // Closed now, so the studio stops sending; opened again as after a failure.
+  ws_->close(QWebSocketProtocol::CloseCodeGoingAway);
+  reconnectLater(ws_);
 }
 
 void StudioVideo::receive(const QByteArray& message, int gen) {
@@ -107,6 +135,11 @@ void StudioVideo::receive(const QByteArray& message, int gen) {
   const int channel = PictureMessage::channelOf(message);
   const auto& guard = replayGuard_[channel];
   if (message.size() >= 2 && guard && Clock::now() - *guard < kReplayGuard) return;
+  if (queuedBytes.get() + message.size() > kMaxQueuedBytes) {
+    overflow(gen);
+    return;
+  }
+  queuedBytes.add(int(message.size()));
   backlog.add(1);
   backlogCh[channel].add(1);
   const double receivedAt = monotonic();
@@ -133,11 +166,12 @@ void StudioVideo::receiveText(const QString& text, int gen) {
 
 void StudioVideo::process(const QByteArray& message, int channel, double receivedAt, int gen, quint64 epoch,
                           bool remakes) {
+  const double start = monotonic();
+  if (gen == gen_.load() && start - receivedAt > kMaxLag) overflow(gen);
   // A message received before a later one that makes the canvas anew is not drawn;
   // the one that does starts on a fresh canvas, as it would after those it skips.
-  if (gen == canvasGen_ && epoch == remade_[channel].load()) {
+  if (gen == canvasGen_ && gen == gen_.load() && epoch == remade_[channel].load()) {
     if (remakes) canvas_.drop(channel);
-    const double start = monotonic();
     decodeTiles(message, gen);
     const double end = monotonic();
     const int waiting = backlog.get();
@@ -152,6 +186,7 @@ void StudioVideo::process(const QByteArray& message, int channel, double receive
     }
     t.flush();
   }
+  queuedBytes.add(-int(message.size()));
   backlog.add(-1);
   backlogCh[channel].add(-1);
 }

@@ -22,7 +22,11 @@ class WebSocketTask;
 // the pictures on show. Tile messages are drawn into one canvas per channel on the
 // serial queue "video"; a finished canvas is published to the main thread only when
 // no newer update of its channel is waiting. State texts pass through the same
-// queue, so they take effect after the tiles received before them.
+// queue, so they take effect after the tiles received before them. The queue is
+// bounded: when its tile messages would pass kMaxQueuedBytes, or one waited longer
+// than kMaxLag, everything queued is dropped and the socket reopened as after a
+// failure (the new socket's first message makes the canvas anew); the pictures stay
+// on show meanwhile.
 //
 // Threads: the observable properties on the main thread; the receive callbacks and
 // `replayGuard_` on the net thread; the canvases on "video". Work of a socket that
@@ -42,6 +46,9 @@ public:
   // How long tile messages of a channel the studio reported missing are dropped:
   // tiles still in flight from before the report must not bring the picture back.
   static constexpr double kReplayGuard = 1.5;
+  // The queue's bounds: four whole messages of the largest size, and a second behind.
+  static constexpr int kMaxQueuedBytes = 32 * 1024 * 1024;
+  static constexpr double kMaxLag = 1.0;
 
   explicit StudioVideo(QObject* parent = nullptr);
   ~StudioVideo() override;
@@ -68,6 +75,8 @@ public:
   // Tile messages received and not yet drawn, both channels and per channel.
   Counter backlog;
   Counter backlogCh[2];
+  // The bytes of those messages.
+  Counter queuedBytes;
 
 signals:
   void screenChanged();
@@ -79,16 +88,22 @@ private:
   // Net thread.
   void receive(const QByteArray& message, int gen);
   void receiveText(const QString& text, int gen);
+  // Any thread: drops the queue and reopens the socket of generation `gen`.
+  void overflow(int gen);
   // "video" queue.
   void process(const QByteArray& message, int channel, double receivedAt, int gen, quint64 epoch, bool remakes);
+  void resetCanvases(int gen);
   void decodeTiles(const QByteArray& message, int gen);
   void publishCanvas(int channel, int gen);
   void published(int channel);
   void clearCameraCanvas();
   // Main thread.
+  void closeSocket();  // stop() without clearing the pictures
   void publish(const QImage& image, int channel, double decodedAt, int gen);
   void handleState(const QString& text, int gen);
   void reconnect(const std::shared_ptr<WebSocketTask>& task);
+  void reconnectLater(const std::shared_ptr<WebSocketTask>& failed);
+  void reopen(int gen);
   void setNote(const QString& v);
 
   QImage screen_;
@@ -97,8 +112,9 @@ private:
   QString note_;
   std::shared_ptr<WebSocketTask> ws_;
   std::optional<QUrl> link_;
-  // The current socket's number, raised by every stop; written on the main thread,
-  // read by the net thread's callbacks.
+  // The current socket's number, raised by every stop on the main thread and by an
+  // overflow (from the generation it drops only); read by the net thread's
+  // callbacks and by "video".
   std::atomic<int> gen_{0};
   // Per channel: when the studio last reported it missing (net thread only).
   std::optional<double> replayGuard_[2];

@@ -5,6 +5,7 @@
 
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <new>
 #include <optional>
 
@@ -48,8 +49,8 @@ std::optional<QByteArray> pngPixelChunks(QByteArrayView b) {
 }
 }  // namespace
 
-TileDecoder::TileDecoder(qint64 maxPixels, int maxSide)
-    : maxPixels_(maxPixels), maxSide_(maxSide), tj_(tjInitDecompress()) {}
+TileDecoder::TileDecoder(qint64 maxPixels, int maxSide, int fitSide)
+    : maxPixels_(maxPixels), maxSide_(maxSide), fitSide_(fitSide), tj_(tjInitDecompress()) {}
 
 TileDecoder::~TileDecoder() {
   if (tj_) tjDestroy(tj_);
@@ -62,6 +63,18 @@ bool TileDecoder::fits(int width, int height) const {
          qint64(width) * height <= maxPixels_;
 }
 
+QSize TileDecoder::fitted(QSize size) const {
+  if (fitSide_ == kUnscaled || std::max(size.width(), size.height()) <= fitSide_) return size;
+  const double k = double(fitSide_) / std::max(size.width(), size.height());
+  return QSize(std::max(1, qRound(size.width() * k)), std::max(1, qRound(size.height() * k)));
+}
+
+QImage TileDecoder::scaledToFit(const QImage& image) const {
+  const QSize size = fitted(image.size());
+  if (size == image.size()) return image;
+  return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 QImage TileDecoder::jpeg(QByteArrayView bytes) {
   if (!tj_) return {};
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -69,6 +82,20 @@ QImage TileDecoder::jpeg(QByteArrayView bytes) {
   int w = 0, h = 0, subsamp = 0, colorspace = 0;
   if (tjDecompressHeader3(tj_, data, size, &w, &h, &subsamp, &colorspace) != 0) return {};
   if (!fits(w, h)) return {};
+  const QSize want = fitted(QSize(w, h));
+  if (want != QSize(w, h)) {
+    int count = 0;
+    const tjscalingfactor* factors = tjGetScalingFactors(&count);
+    tjscalingfactor best{1, 1};
+    for (int i = 0; i < count; ++i) {
+      const tjscalingfactor f = factors[i];
+      if (f.num < f.denom && TJSCALED(w, f) >= want.width() && TJSCALED(h, f) >= want.height() &&
+          TJSCALED(w, f) < TJSCALED(w, best))
+        best = f;
+    }
+    w = TJSCALED(w, best);
+    h = TJSCALED(h, best);
+  }
   const size_t need = size_t(w) * size_t(h) * kPixelBytes;
   if (scratchBytes_ < need) {
     scratch_.reset();
@@ -78,7 +105,7 @@ QImage TileDecoder::jpeg(QByteArrayView bytes) {
   }
   if (tjDecompress2(tj_, data, size, scratch_.get(), w, w * kPixelBytes, h, TJPF_BGRX, kJpegFlags) != 0)
     return {};
-  return QImage(scratch_.get(), w, h, w * kPixelBytes, QImage::Format_RGB32);
+  return scaledToFit(QImage(scratch_.get(), w, h, w * kPixelBytes, QImage::Format_RGB32));
 }
 
 QImage TileDecoder::png(QByteArrayView bytes) const {
@@ -91,6 +118,6 @@ QImage TileDecoder::png(QByteArrayView bytes) const {
   if (!fits(size.width(), size.height())) return {};
   const QImage image = reader.read();
   if (image.isNull()) return {};
-  return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                       : QImage::Format_RGB32);
+  return scaledToFit(image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                   : QImage::Format_RGB32));
 }

@@ -444,8 +444,11 @@ public:
   // Any thread: hands the frame's picture to the decoder; it reaches `peers` on the
   // main thread while `current()` (asked there) holds.
   void peerPicture(const QByteArray& frame, std::function<bool()> current);
-  // At most this many other listeners' pictures are kept: the least recently updated goes.
+  // At most this many other listeners' pictures are kept, of at most this many bytes
+  // together (64 of a camera's 320 x 240, 36 of the largest): the least recently
+  // updated goes.
   static constexpr int kMaxPeers = 64;
+  static constexpr qsizetype kMaxPeerBytes = 32 * 1024 * 1024;
   void markGotAudio();
   void applyPeerPictures(const std::vector<PeerPictureQueue::Picture>& pictures);
   void applyAB(const StudioMessage::AB& ab);

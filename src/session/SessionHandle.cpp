@@ -187,10 +187,14 @@ void Session::applyPeerPictures(const std::vector<PeerPictureQueue::Picture>& pi
       continue;
     }
     peers.insert(p.id, Peer{p.id, p.name, p.image, Clock::now(), ++peerSerial_});
-    if (peers.size() <= kMaxPeers) continue;
-    const auto oldest = std::min_element(peers.begin(), peers.end(),
-                                         [](const Peer& a, const Peer& b) { return a.serial < b.serial; });
-    peers.erase(oldest);
+    qsizetype bytes = 0;
+    for (const Peer& peer : peers) bytes += peer.image.sizeInBytes();
+    while (peers.size() > kMaxPeers || bytes > kMaxPeerBytes) {
+      const auto oldest = std::min_element(peers.begin(), peers.end(),
+                                           [](const Peer& a, const Peer& b) { return a.serial < b.serial; });
+      bytes -= oldest->image.sizeInBytes();
+      peers.erase(oldest);
+    }
   }
   if (changed) setPeers(peers);
 }

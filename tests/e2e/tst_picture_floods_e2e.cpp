@@ -1,15 +1,21 @@
 // Floods of pictures from a hostile studio or listener, through the real session:
 // afterwards the session still plays, answers pings and shows the newest picture
-// of each peer, and no more than the peer cap are kept.
+// of each peer, and no more than the peer cap are kept; tile updates faster than
+// they are drawn stay within the pictures queue's bound.
 #include "SessionStudio.h"
 
 #include "PeerPicture.h"
 #include "PictureFloods.h"
 #include "PictureStream.h"
+#include "StudioFlood.h"
 #include "media/Player.h"
 #include "media/StudioVideo.h"
 
 #include <QJsonObject>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace {
 constexpr int kWait = 30000;  // ms; only a bound for a hung run
@@ -87,6 +93,62 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(s.video()->screen().size() == QSize(64, 48), kWait);
     QVERIFY(isColour(s.video()->screen(), Qt::green));
     QTRY_COMPARE_WITH_TIMEOUT(s.video()->backlog.get(), 0, kWait);
+    stillWorks(f);
+    s.leave();
+  }
+
+  // One full HD canvas, then updates of about 8 MB each faster than they are
+  // drawn, never making the canvas anew: the queue stays within its bytes, the
+  // socket is reopened, and the picture stays up meanwhile.
+  void tileDeltaFlood() {
+    TestStudio::Options o;
+    o.hello = {{"screen", true}};
+    o.pictures = false;
+    SessionStudio f(o);
+    Session& s = *f.session;
+    StudioVideo& video = *s.video();
+    f.join();
+    QTRY_COMPARE_WITH_TIMEOUT(s.state().kind, Session::State::live, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.studio.connections(StudioConnection::Kind::pictures).isEmpty(), kWait);
+    StudioFlood::makePictures();
+    StudioConnection* first = f.studio.latest(StudioConnection::Kind::pictures);
+    first->sendBinary(PictureStream::message(PictureStream::kMayCreate, 0, 1920, 1080,
+                                             {{0, 0, PeerPicture::plain(Qt::red, 64, 48)}}));
+    QTRY_COMPARE_WITH_TIMEOUT(video.screen().size(), QSize(1920, 1080), kWait);
+
+    // The most queued at once, looked at every millisecond.
+    struct Sampler {
+      std::atomic<bool> done{false};
+      std::atomic<int> most{0};
+      std::thread thread;
+      ~Sampler() {
+        done = true;
+        if (thread.joinable()) thread.join();
+      }
+    } queued;
+    queued.thread = std::thread([&] {
+      while (!queued.done) {
+        queued.most = std::max(queued.most.load(), video.queuedBytes.get());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    bool blanked = false;
+    QObject::connect(&video, &StudioVideo::screenChanged, [&] { blanked = blanked || video.screen().isNull(); });
+    StudioFlood flood(f.studio, first, {StudioFlood::Kind::tiles, 60, 1});
+    flood.start();
+    QTRY_VERIFY_WITH_TIMEOUT(flood.done(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(f.studio.connections(StudioConnection::Kind::pictures).size() > 1, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(video.backlog.get(), 0, kWait);
+    QVERIFY2(queued.most <= StudioVideo::kMaxQueuedBytes, qPrintable(QString::number(queued.most)));
+    QCOMPARE(video.screen().size(), QSize(1920, 1080));
+    QVERIFY(!blanked);
+
+    // The new socket's first message makes the canvas anew.
+    f.studio.latest(StudioConnection::Kind::pictures)
+        ->sendBinary(PictureStream::message(PictureStream::kMayCreate, 0, 64, 48,
+                                            {{0, 0, PeerPicture::plain(Qt::green, 64, 48)}}));
+    QTRY_VERIFY_WITH_TIMEOUT(video.screen().size() == QSize(64, 48), kWait);
+    QVERIFY(isColour(video.screen(), Qt::green));
     stillWorks(f);
     s.leave();
   }

@@ -459,6 +459,49 @@ private slots:
     QCOMPARE(studio.connections(Kind::pictures).size(), 3);
   }
 
+  // A queue that would pass its bound in bytes or fall a second behind drops what
+  // it holds and reopens the socket, the picture on show staying up meanwhile; the
+  // new socket's first message makes the canvas anew.
+  void queueBounds_data() {
+    QTest::addColumn<int>("count");    // updates queued behind the held one
+    QTest::addColumn<int>("padding");  // bytes after each update's tile
+    QTest::addColumn<int>("holdMs");   // how long the queue is held once they came
+    QTest::newRow("bytes past the bound") << 5 << 7 * 1024 * 1024 << 0;
+    QTest::newRow("a second behind") << 1 << 0 << int(StudioVideo::kMaxLag * 1000) + 200;
+  }
+  void queueBounds() {
+    QFETCH(int, count);
+    QFETCH(int, padding);
+    QFETCH(int, holdMs);
+    TestStudio studio(quiet());
+    QVERIFY(studio.start());
+    StudioVideo video;
+    StudioConnection* first = openShowingRed(studio, video);
+    QVERIFY(first);
+    std::atomic<bool> release{false};
+    QueueHold hold([&] { return release.load(); });
+    // The queue waits behind a message that draws nothing; green updates come after it.
+    first->sendBinary(PictureStream::message(kCreate | 0x4, 0, 64, 48, {}));
+    const QByteArray green =
+        PictureStream::message(0, 0, 64, 48, {{0, 0, png(64, 48, Qt::green)}}) + QByteArray(padding, '\0');
+    for (int i = 0; i < count; ++i) first->sendBinary(green);
+    QTest::qWait(holdMs);
+    if (holdMs > 0) release = true;
+    QTRY_COMPARE_WITH_TIMEOUT(first->closeCode(), 1001, kWait);
+    QVERIFY(video.queuedBytes.get() <= StudioVideo::kMaxQueuedBytes);
+    release = true;
+    hold.join();
+    QTRY_COMPARE_WITH_TIMEOUT(studio.connections(Kind::pictures).size(), 2, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(video.backlog.get(), 0, kWait);
+    QCOMPARE(video.queuedBytes.get(), 0);
+    QVERIFY(near(video.screen().pixel(0, 0), Qt::red, 0));  // kept, and nothing queued was drawn
+    StudioConnection* second = studio.latest(Kind::pictures);
+    second->sendBinary(PictureStream::message(0, 0, 64, 48, {{0, 0, png(8, 8, Qt::blue)}}));
+    second->sendBinary(PictureStream::message(kCreate, 0, 64, 48, {{8, 0, png(8, 8, Qt::blue)}}));
+    QTRY_VERIFY_WITH_TIMEOUT(near(video.screen().pixel(8, 0), Qt::blue, 0), kWait);
+    QVERIFY(near(video.screen().pixel(0, 0), Qt::black, 0));  // a fresh canvas
+  }
+
   void otherSchemesOpenNothing_data() {
     QTest::addColumn<QString>("url");
     QTest::newRow("http") << "http://127.0.0.1:1/ws3/screen";

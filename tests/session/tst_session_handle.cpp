@@ -26,6 +26,9 @@ private slots:
   void peerPictures();
   void peerPictureFlood();
   void inboxKeepsTheCurrentSocketsTexts();
+  void peerPictureSizes_data();
+  void peerPictureSizes();
+  void peerPictureBudget();
 };
 
 void SessionHandleTest::admission_data() {
@@ -230,6 +233,51 @@ void SessionHandleTest::inboxKeepsTheCurrentSocketsTexts() {
   QCoreApplication::processEvents();
   QCOMPARE(s->messages().size(), 1);
   QCOMPARE(s->messages().first().text, QString("current"));
+}
+
+// Pictures are kept no larger than a camera tile needs, each its own colour still.
+void SessionHandleTest::peerPictureSizes_data() {
+  QTest::addColumn<QByteArray>("picture");
+  QTest::addColumn<QSize>("kept");
+  const auto jpeg = [](int w, int h) { return PeerPicture::plain(Qt::red, w, h, "JPG"); };
+  QTest::newRow("1920 x 1920") << jpeg(1920, 1920) << QSize(480, 480);
+  QTest::newRow("1920 x 1080") << jpeg(1920, 1080) << QSize(480, 270);
+  QTest::newRow("1000 x 600, between two reduced sizes") << jpeg(1000, 600) << QSize(480, 288);
+  QTest::newRow("upright 1080 x 1920") << jpeg(1080, 1920) << QSize(270, 480);
+  QTest::newRow("1920 x 1") << jpeg(1920, 1) << QSize(480, 1);
+  QTest::newRow("481 x 100") << jpeg(481, 100) << QSize(480, 100);
+  QTest::newRow("a camera's 320 x 240") << jpeg(320, 240) << QSize(320, 240);
+  QTest::newRow("480 x 480") << jpeg(480, 480) << QSize(480, 480);
+  QTest::newRow("PNG 1200 x 900") << PeerPicture::plain(Qt::red, 1200, 900) << QSize(480, 360);
+}
+
+void SessionHandleTest::peerPictureSizes() {
+  QFETCH(QByteArray, picture);
+  QFETCH(QSize, kept);
+  SessionFixture f;
+  const auto s = f.make();
+  offer(*s, PeerPicture::frame(9, "Bo", picture));
+  settle(*s);
+  const QImage image = s->peers().value(9).image;
+  QCOMPARE(image.size(), kept);
+  const QColor middle(image.pixel(image.width() / 2, image.height() / 2));
+  QVERIFY2(middle.red() > 220 && middle.green() < 40 && middle.blue() < 40, qPrintable(middle.name()));
+}
+
+// Many listeners sending large pictures: the kept ones stay within their bytes,
+// the most recently updated kept.
+void SessionHandleTest::peerPictureBudget() {
+  SessionFixture f;
+  const auto s = f.make();
+  const QByteArray large = PeerPicture::plain(Qt::red, 1920, 1920, "JPG");
+  constexpr quint32 kListeners = 70;
+  for (quint32 id = 1; id <= kListeners; ++id) offer(*s, PeerPicture::frame(id, "Big", large));
+  settle(*s);
+  qsizetype bytes = 0;
+  for (const Session::Peer& p : s->peers()) bytes += p.image.sizeInBytes();
+  QVERIFY2(bytes <= Session::kMaxPeerBytes, qPrintable(QString::number(bytes)));
+  QVERIFY(s->peers().contains(kListeners));
+  QVERIFY(s->peers().size() > 1);
 }
 
 QTEST_GUILESS_MAIN(SessionHandleTest)

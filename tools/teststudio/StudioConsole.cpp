@@ -131,8 +131,7 @@ QString StudioConsole::run(const QString& line) {
     StudioFlood::Spec spec = StudioFlood::standard(*kind);
     if (args.size() > 1) spec.count = args[1].toInt();
     if (args.size() > 2) spec.seconds = args[2].toDouble();
-    StudioConnection* to = studio_.latest(*kind == StudioFlood::Kind::canvases ? StudioConnection::Kind::pictures
-                                                                                : StudioConnection::Kind::session);
+    StudioConnection* to = studio_.latest(StudioFlood::socketOf(*kind));
     if (!to) return QStringLiteral("no listener to flood");
     auto* flood = new StudioFlood(studio_, to, spec, &studio_);
     QObject::connect(flood, &StudioFlood::finished, flood, &QObject::deleteLater);

@@ -28,6 +28,11 @@ constexpr int kCanvasW = 7680, kCanvasH = 4320;
 constexpr int kBurstUnits = 128;
 constexpr int kUnitFrames = 1024;
 constexpr double kBurstRate = 48000;
+constexpr int kTilesW = 1920, kTilesH = 1080;
+constexpr int kStripH = 120;                   // the tile updates' strips of noise
+constexpr qsizetype kTileUpdateBytes = 8000000;  // under the pictures socket's 8 MiB
+constexpr int kPeerSide = 1920;
+constexpr int kPeerCount = 70;
 // Ids of the flood's peer pictures start here, apart from the studio's listeners.
 constexpr uint32_t kFirstPeerId = 1000000;
 
@@ -38,7 +43,7 @@ struct Named {
   double seconds;
 };
 using K = StudioFlood::Kind;
-constexpr std::array<Named, 10> kFloods{{
+constexpr std::array<Named, 12> kFloods{{
     {K::longLine, "longline", 1, 0},
     {K::chat, "chat", 100000, 3},
     {K::reactions, "react", 3000, 1},
@@ -49,6 +54,8 @@ constexpr std::array<Named, 10> kFloods{{
     {K::tinyPictures, "tinypcam", 120000, 3},
     {K::canvases, "canvases", 600, 3},  // one every 5 ms
     {K::aacBurst, "aacburst", 6000, 3},  // 262 s of audio in 3 s
+    {K::tiles, "tiles", 101, 3},
+    {K::peers, "peers", 7000, 5},  // each listener 20 times a second
 }};
 
 const Named& entry(K kind) {
@@ -90,6 +97,49 @@ QByteArray burstPacket() {
   return packet;
 }
 
+// About 8 MB of JPEG strips of noise, which does not compress, laid top to bottom
+// over the tile flood's canvas.
+QList<PictureStream::Tile> noiseTiles() {
+  static const QList<PictureStream::Tile> tiles = [] {
+    QList<PictureStream::Tile> out;
+    quint32 seed = 1;
+    qsizetype total = 0;
+    for (int y = 0;; y = (y + kStripH) % kTilesH) {
+      QImage strip(kTilesW, kStripH, QImage::Format_RGB32);
+      for (int row = 0; row < kStripH; ++row) {
+        auto* line = reinterpret_cast<QRgb*>(strip.scanLine(row));
+        for (int x = 0; x < kTilesW; ++x) line[x] = (seed = seed * 1664525u + 1013904223u) >> 8;
+      }
+      QByteArray jpeg;
+      QBuffer buffer(&jpeg);
+      buffer.open(QIODevice::WriteOnly);
+      strip.save(&buffer, "JPEG", 100);
+      if (total + jpeg.size() + 12 > kTileUpdateBytes) return out;
+      total += jpeg.size() + 12;
+      out.append({0, quint16(y), jpeg});
+    }
+  }();
+  return tiles;
+}
+
+// A camera-like picture a side large, about 80 KB: soft gradients.
+QByteArray peerJpeg() {
+  static const QByteArray jpeg = [] {
+    QImage image(kPeerSide, kPeerSide, QImage::Format_RGB32);
+    for (int y = 0; y < kPeerSide; ++y) {
+      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < kPeerSide; ++x)
+        row[x] = qRgb(x * 255 / kPeerSide, y * 255 / kPeerSide, (x / 240 + y / 240) % 2 ? 200 : 60);
+    }
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 80);
+    return out;
+  }();
+  return jpeg;
+}
+
 QByteArray tinyJpeg() {
   static const QByteArray jpeg = PeerPicture::testJpeg(QColor(Qt::red), 8, 8);
   return jpeg;
@@ -113,10 +163,16 @@ QStringList StudioFlood::names() {
 
 StudioFlood::Spec StudioFlood::standard(Kind kind) { return {kind, entry(kind).count, entry(kind).seconds}; }
 
+StudioConnection::Kind StudioFlood::socketOf(Kind kind) {
+  return kind == K::canvases || kind == K::tiles ? StudioConnection::Kind::pictures : StudioConnection::Kind::session;
+}
+
 void StudioFlood::makePictures() {
   bigJpeg();
   tinyJpeg();
   burstPacket();
+  noiseTiles();
+  peerJpeg();
 }
 
 StudioFlood::StudioFlood(TestStudio& studio, StudioConnection* to, Spec spec, QObject* parent)
@@ -176,6 +232,15 @@ void StudioFlood::sendOne(int i) {
       return;
     case K::aacBurst:
       to_->sendBinary(burstPacket());
+      return;
+    case K::tiles:
+      // The first message makes the canvas; the updates never make it anew.
+      to_->sendBinary(i == 0 ? PictureStream::message(PictureStream::kMayCreate, 0, kTilesW, kTilesH,
+                                                      {{0, 0, tinyJpeg()}})
+                             : PictureStream::message(0, 0, kTilesW, kTilesH, noiseTiles()));
+      return;
+    case K::peers:
+      to_->sendBinary(PeerPicture::frame(kFirstPeerId + i % kPeerCount, "Peer", peerJpeg()));
       return;
   }
 }

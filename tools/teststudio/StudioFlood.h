@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StudioConnection.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -8,7 +10,6 @@
 
 #include <optional>
 
-class StudioConnection;
 class TestStudio;
 
 // What a hostile studio (or a relay passing another listener's traffic on) can
@@ -29,6 +30,8 @@ public:
     tinyPictures,  // tiny peer pictures, each with another id
     canvases,      // picture messages re-creating 7680 x 4320 canvases (pictures socket)
     aacBurst,      // AAC audio packets of 128 access units (about 44 KB each), far faster than real time
+    tiles,         // one 1920 x 1080 canvas, then tile updates of about 8 MB each (pictures socket)
+    peers,         // 1920 x 1920 peer pictures from 70 listeners in turn
   };
   struct Spec {
     Kind kind;
@@ -41,12 +44,14 @@ public:
   static QStringList names();
   // The sizes a hostile studio was measured with.
   static Spec standard(Kind kind);
+  // The listener's socket a flood goes to.
+  static StudioConnection::Kind socketOf(Kind kind);
   // Makes the floods' pictures and audio now (the large picture takes a 125 MB
   // image to encode), so a measure taken later does not count their making.
   static void makePictures();
 
-  // Floods `to` (the listener's session socket, or its pictures socket for
-  // canvases); finished() once all is sent or the connection went.
+  // Floods `to` (the listener's socket of socketOf(kind)); finished() once all is
+  // sent or the connection went.
   StudioFlood(TestStudio& studio, StudioConnection* to, Spec spec, QObject* parent = nullptr);
   void start();
   bool done() const { return sent_ >= spec_.count || !to_; }
