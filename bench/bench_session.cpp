@@ -1,11 +1,12 @@
 // Floods a hostile studio (or a relay passing another listener's traffic on) can
-// send, each through the test studio against a real session joined and live, one
-// after the other in one run, every kind of StudioFlood a row. The listening screen
-// is shown with its chat open, as the app shows it: a flood measured without its
-// view measures half the work. Per flood: the worst delay between a studio "ping"
-// and its answer (the session answers on its main thread, so this is how long the
-// window stood still), and the peak resident memory over the no-flood baseline
-// measured first in the same run.
+// send, each through the test studio against a real session joined and live, every
+// kind of StudioFlood a row. Each row runs in a process of its own (this program,
+// started again with --row <flood>), so what one flood leaves in the heap or on
+// screen counts in no other row. The listening screen is shown with its chat open,
+// as the app shows it: a flood measured without its view measures half the work.
+// Per flood: the worst delay between a studio "ping" and its answer (the session
+// answers on its main thread, so this is how long the window stood still), and the
+// peak resident memory over the no-flood baseline the same process measured first.
 //
 // Usage: bench_session [flood…], e.g. bench_session chat hello (default: every flood).
 // Run it under the test services (scripts/lib/services.sh: the null sink and a
@@ -30,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonObject>
+#include <QProcess>
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QThread>
@@ -37,8 +39,9 @@
 
 #include <atomic>
 #include <cstdio>
-#include <functional>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -94,116 +97,168 @@ void onStudio(QObject* context, F work) {
   QMetaObject::invokeMethod(context, work, Qt::BlockingQueuedConnection);
 }
 
+// One flood's figures, measured in a process of its own, so what an earlier flood
+// left in the heap (or on screen) counts in no later row.
+struct Row {
+  double pingMs = 0;      // the worst ping while flooded
+  double overMb = 0;      // peak resident memory over the baseline
+  double baseMb = 0;      // the baseline: a normal session, live, on screen
+  double basePingMs = 0;  // the worst ping of the baseline
+  bool drained = false;   // the flood was worked off within the limit
+};
+
+// Joins a fresh session on the listening screen, measures its baseline, floods it
+// with `kind`; the error when it could not.
+std::optional<Row> measure(StudioFlood::Kind kind, QString& error) {
+  QThread studioThread;
+  studioThread.start();
+  QObject studioSide;
+  studioSide.moveToThread(&studioThread);
+  TestStudio* studio = nullptr;
+  onStudio(&studioSide, [&] {
+    TestStudio::Options o;
+    o.hello = QJsonObject{{"screen", true}};  // the pictures socket is open, as with a sharing studio
+    studio = new TestStudio(o);
+    studio->start();
+  });
+  const QString link = studio->sessionLink();
+  // The studio ends on its thread, after the session, on every path out.
+  struct StudioEnd {
+    std::function<void()> run;
+    ~StudioEnd() { run(); }
+  } studioEnd{[&] {
+    onStudio(&studioSide, [&] { delete studio; });
+    studioThread.quit();
+    studioThread.wait();
+  }};
+
+  QTemporaryDir dir;
+  Session session(Endpoints::standard(), std::make_shared<Settings>(dir.filePath("s.ini")),
+                  std::make_shared<SecretStore>("corvintale-bench"));
+  session.setChatOpen(true);
+  QQuickView view;
+  if (!showListenView(view, session, kWindow)) {
+    error = QStringLiteral("the listening screen did not show");
+    return std::nullopt;
+  }
+  session.join(link, false);
+  StudioConnection* session_ = nullptr;
+  StudioConnection* pictures = nullptr;
+  const auto connected = [&] {
+    onStudio(&studioSide, [&] {
+      session_ = studio->admitted().isEmpty() ? nullptr : studio->admitted().last();
+      pictures = studio->latest(StudioConnection::Kind::pictures);
+    });
+    return session.state().kind == Session::State::live && session_ && pictures;
+  };
+  if (!runUntil(connected, 10)) {
+    error = QStringLiteral("the session did not go live with its pictures");
+    return std::nullopt;
+  }
+
+  PingProbe* probe = nullptr;
+  onStudio(&studioSide, [&] { probe = new PingProbe(session_, kPingMs, studio); });
+  RssPeak rss;
+  const auto worstPing = [&] {
+    double w = 0;
+    onStudio(&studioSide, [&] { w = probe->worst(); });
+    return w;
+  };
+  const auto calm = [&] {
+    bool all = false;
+    onStudio(&studioSide, [&] { all = probe->allAnswered(); });
+    return all;
+  };
+
+  StudioFlood::makePictures();
+  runFor(kBaseline / 2);
+  onStudio(&studioSide, [&] { probe->reset(); });
+  rss.reset();
+  runFor(kBaseline / 2);
+  Row row;
+  row.baseMb = rss.peak();
+  row.basePingMs = worstPing() * 1000;
+
+  const StudioFlood::Spec spec = StudioFlood::standard(kind);
+  onStudio(&studioSide, [&] { probe->reset(); });
+  rss.reset();
+  StudioFlood* flood = nullptr;
+  onStudio(&studioSide, [&] {
+    // A password flood ends the admission; the session waits at its gate but
+    // still answers, so it still counts.
+    const StudioConnection::Kind socket = StudioFlood::socketOf(spec.kind);
+    StudioConnection* to = socket == StudioConnection::Kind::session ? session_ : studio->latest(socket);
+    flood = new StudioFlood(*studio, to, spec, studio);
+    flood->start();
+  });
+  bool sent = false;
+  runUntil([&] {
+    onStudio(&studioSide, [&] { sent = flood->done(); });
+    return sent;
+  }, kDrainLimit);
+  // Worked off once a ping sent after the last message has its answer.
+  runFor(double(kPingMs) * 3 / 1000);
+  row.drained = runUntil(calm, kDrainLimit);
+  runFor(kSettle);
+  row.pingMs = worstPing() * 1000;
+  row.overMb = rss.peak() - row.baseMb;
+  session.leave();
+  return row;
+}
+
+// The child's one line: "row" and the figures, for the parent to read.
+constexpr char kRowWord[] = "row";
+constexpr char kRowOption[] = "--row";
+
+int measureOne(const QString& name) {
+  QString error;
+  const std::optional<Row> row = measure(*StudioFlood::kindNamed(name), error);
+  if (!row) {
+    std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(error));
+    return 1;
+  }
+  std::printf("%s %f %f %f %f %d\n", kRowWord, row->pingMs, row->overMb, row->baseMb, row->basePingMs,
+              int(row->drained));
+  return 0;
+}
+
+// Runs one flood in a child process of this program; nothing when it failed.
+std::optional<Row> runChild(const QString& name) {
+  QProcess child;
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kRowOption), name});
+  if (!child.waitForFinished(int((2 * kDrainLimit + 60) * 1000)) || child.exitCode() != 0) return std::nullopt;
+  for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+    const QList<QByteArray> f = line.trimmed().split(' ');
+    if (f.size() != 6 || f[0] != kRowWord) continue;
+    return Row{f[1].toDouble(), f[2].toDouble(), f[3].toDouble(), f[4].toDouble(), f[5] == "1"};
+  }
+  return std::nullopt;
+}
+
 void Floods(benchmark::State& state) {
   for (auto _ : state) {
-    QThread studioThread;
-    studioThread.start();
-    QObject studioSide;
-    studioSide.moveToThread(&studioThread);
-    TestStudio* studio = nullptr;
-    onStudio(&studioSide, [&] {
-      TestStudio::Options o;
-      o.hello = QJsonObject{{"screen", true}};  // the pictures socket is open, as with a sharing studio
-      studio = new TestStudio(o);
-      studio->start();
-    });
-    const QString link = studio->sessionLink();
-    // The studio ends on its thread, after the session, on every path out.
-    struct StudioEnd {
-      std::function<void()> run;
-      ~StudioEnd() { run(); }
-    } studioEnd{[&] {
-      onStudio(&studioSide, [&] { delete studio; });
-      studioThread.quit();
-      studioThread.wait();
-    }};
-
-    QTemporaryDir dir;
-    Session session(Endpoints::standard(), std::make_shared<Settings>(dir.filePath("s.ini")),
-                    std::make_shared<SecretStore>("corvintale-bench"));
-    session.setChatOpen(true);
-    QQuickView view;
-    if (!showListenView(view, session, kWindow)) {
-      state.SkipWithError("the listening screen did not show");
-      return;
-    }
-    session.join(link, false);
-    StudioConnection* session_ = nullptr;
-    StudioConnection* pictures = nullptr;
-    const auto connected = [&] {
-      onStudio(&studioSide, [&] {
-        session_ = studio->admitted().isEmpty() ? nullptr : studio->admitted().last();
-        pictures = studio->latest(StudioConnection::Kind::pictures);
-      });
-      return session.state().kind == Session::State::live && session_ && pictures;
-    };
-    if (!runUntil(connected, 10)) {
-      state.SkipWithError("the session did not go live with its pictures");
-      return;
-    }
-
-    PingProbe* probe = nullptr;
-    onStudio(&studioSide, [&] { probe = new PingProbe(session_, kPingMs, studio); });
-    RssPeak rss;
-    const auto worstPing = [&] {
-      double w = 0;
-      onStudio(&studioSide, [&] { w = probe->worst(); });
-      return w;
-    };
-    const auto calm = [&] {
-      bool all = false;
-      onStudio(&studioSide, [&] { all = probe->allAnswered(); });
-      return all;
-    };
-
-    StudioFlood::makePictures();
-    runFor(kBaseline / 2);
-    onStudio(&studioSide, [&] { probe->reset(); });
-    rss.reset();
-    runFor(kBaseline / 2);
-    const double baseRss = rss.peak();
-    state.counters["baseline_rss_mb"] = baseRss;
-    state.counters["baseline_worst_ping_ms"] = worstPing() * 1000;
-    std::printf("%-10s %16s %22s\n", "flood", "worst ping (ms)", "peak RSS over base (MB)");
-    std::printf("%-10s %16.1f %22.1f\n", "none", worstPing() * 1000, 0.0);
-
+    std::printf("%-10s %16s %24s %18s\n", "flood", "worst ping (ms)", "peak RSS over base (MB)", "base RSS (MB)");
+    bool first = true;
     for (const QString& name : chosen) {
-      const StudioFlood::Spec spec = StudioFlood::standard(*StudioFlood::kindNamed(name));
-      onStudio(&studioSide, [&] { probe->reset(); });
-      rss.reset();
-      StudioFlood* flood = nullptr;
-      onStudio(&studioSide, [&] {
-        // A password flood ends the admission; the session waits at its gate
-        // but still answers, so it still counts.
-        // The newest pictures socket: a "hello" flood renews it.
-        const StudioConnection::Kind socket = StudioFlood::socketOf(spec.kind);
-        StudioConnection* to = socket == StudioConnection::Kind::session ? session_ : studio->latest(socket);
-        flood = new StudioFlood(*studio, to, spec, studio);
-        flood->start();
-      });
-      bool sent = false;
-      runUntil([&] {
-        onStudio(&studioSide, [&] { sent = flood->done(); });
-        return sent;
-      }, kDrainLimit);
-      // Worked off once a ping sent after the last message has its answer.
-      runFor(double(kPingMs) * 3 / 1000);
-      const bool drained = runUntil(calm, kDrainLimit);
-      runFor(kSettle);
-      const double ping = worstPing(), over = rss.peak() - baseRss;
+      const std::optional<Row> row = runChild(name);
       const std::string n = name.toStdString();
-      state.counters[n + "_worst_ping_ms"] = ping * 1000;
-      state.counters[n + "_rss_over_base_mb"] = over;
-      std::printf("%-10s %16.1f %22.1f%s\n", n.c_str(), ping * 1000, over, drained ? "" : "  (not worked off)");
-      std::fflush(stdout);
-      if (spec.kind == StudioFlood::Kind::password) {
-        // Back in for the next flood: the studio lets the listener in again.
-        onStudio(&studioSide, [&] { studio->letIn(session_); });
-        runUntil([&] { return session.state().kind == Session::State::live && !session.gate(); }, 10);
+      if (!row) {
+        std::printf("%-10s %16s\n", n.c_str(), "(failed)");
+        continue;
       }
-      onStudio(&studioSide, [&] { delete flood; });
+      if (first) {
+        std::printf("%-10s %16.1f %24.1f %18.1f\n", "none", row->basePingMs, 0.0, row->baseMb);
+        state.counters["baseline_rss_mb"] = row->baseMb;
+        state.counters["baseline_worst_ping_ms"] = row->basePingMs;
+        first = false;
+      }
+      state.counters[n + "_worst_ping_ms"] = row->pingMs;
+      state.counters[n + "_rss_over_base_mb"] = row->overMb;
+      std::printf("%-10s %16.1f %24.1f %18.1f%s\n", n.c_str(), row->pingMs, row->overMb, row->baseMb,
+                  row->drained ? "" : "  (not worked off)");
+      std::fflush(stdout);
     }
-    session.leave();
   }
 }
 BENCHMARK(Floods)->Iterations(1)->Unit(benchmark::kSecond);
@@ -211,10 +266,14 @@ BENCHMARK(Floods)->Iterations(1)->Unit(benchmark::kSecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  chooseGraphics(argc, argv);
-  QGuiApplication app(argc, argv);
+  if (argc == 3 && QByteArray(argv[1]) == kRowOption && StudioFlood::kindNamed(QString::fromLocal8Bit(argv[2]))) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    chooseGraphics(argc, argv);
+    QGuiApplication app(argc, argv);
+    return measureOne(QString::fromLocal8Bit(argv[2]));
+  }
+  QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   QStringList named;
   for (int i = 1; i < argc; ++i) {
