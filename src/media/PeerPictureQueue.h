@@ -32,8 +32,8 @@ public:
   // As many as the session keeps peers: older frames would be dropped there anyway.
   static constexpr size_t kMaxWaiting = 64;
   // The encoded frames waiting, and the decoded pictures waiting, each at most this
-  // many bytes: 18 decoded pictures of the largest, 54 of a camera's 320 x 240.
-  static constexpr qsizetype kMaxWaitingBytes = 16 * 1024 * 1024;
+  // many bytes: 9 decoded pictures of the largest, 27 of a camera's 320 x 240.
+  static constexpr qsizetype kMaxWaitingBytes = 8 * 1024 * 1024;
 
   struct Picture {
     quint32 id = 0;
