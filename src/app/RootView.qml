@@ -29,13 +29,13 @@ Item {
             session: root.session
         }
     }
-    Loader {
+    HeldLoader {
         id: listenLoader
         anchors.fill: parent
-        active: root.listening
+        wanted: root.listening
         asynchronous: true
         visible: root.listenReady
-        sourceComponent: ListenView {
+        component: ListenView {
             objectName: "listenView"
             session: root.session
         }

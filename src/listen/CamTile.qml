@@ -62,10 +62,10 @@ Item {
             color: Theme.white
         }
     }
-    Loader {
+    HeldLoader {
         anchors.fill: parent
-        active: tile.at !== undefined
-        sourceComponent: StaleCover {
+        wanted: tile.at !== undefined
+        component: StaleCover {
             objectName: "staleCover"
             name: tile.name
             at: tile.at

@@ -68,11 +68,11 @@ Item {
             }
         }
 
-        Loader {
+        HeldLoader {
             anchors.fill: parent
             anchors.topMargin: 8
-            active: cover.presented
-            sourceComponent: ChatSheet { session: cover.view.session }
+            wanted: cover.presented
+            component: ChatSheet { session: cover.view.session }
         }
     }
 }

@@ -272,14 +272,14 @@ Rectangle {
             color: Theme.secondary
         }
         // Another listener's picture that stopped coming.
-        Loader {
+        HeldLoader {
             readonly property var peer: viewer.peerOf(viewer.big)
-            active: peer !== undefined
+            wanted: peer !== undefined
             x: (parent.width - bigImage.paintedWidth) / 2
             y: (parent.height - bigImage.paintedHeight) / 2
             width: bigImage.paintedWidth
             height: bigImage.paintedHeight
-            sourceComponent: StaleCover {
+            component: StaleCover {
                 objectName: "bigStaleCover"
                 name: parent.peer ? parent.peer.name : ""
                 at: parent.peer ? parent.peer.at : 0

@@ -101,14 +101,14 @@ Item {
                     }
 
                     // The pictures, while open.
-                    Loader {
+                    HeldLoader {
                         objectName: "picturesPlace"
                         readonly property real wantedHeight: Sizes.landscapePicturesHeight(layout.height)
-                        active: layout.session.videoOpen
+                        wanted: layout.session.videoOpen
                         visible: active
                         width: parent.width
                         height: active ? wantedHeight : 0
-                        sourceComponent: Pictures {
+                        component: Pictures {
                             session: layout.session
                             framed: true
                         }

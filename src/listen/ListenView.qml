@@ -31,11 +31,11 @@ Item {
     // studio still asks then: a "hello" right behind the request never shows it.
     readonly property int kPasswordRecheckMs: 450
 
-    Loader {
+    HeldLoader {
         id: content
         objectName: "layout"
         anchors.fill: parent
-        sourceComponent: listenView.layout === "wide" ? wide : listenView.layout === "landscape" ? landscape : portrait
+        component: listenView.layout === "wide" ? wide : listenView.layout === "landscape" ? landscape : portrait
         // The viewer covers it whole: hidden, it is neither read out nor reached by Tab.
         visible: !fullPictureCover.active
     }
@@ -77,20 +77,20 @@ Item {
     // The full-screen picture (for `session.full`) and, on phones and tablets, the
     // chat sheet (while `session.chatOpen`) stand here; when they are dismissed
     // they write back through fullPictureSet and chatSheetSet.
-    Loader {
+    HeldLoader {
         id: fullPictureCover
         objectName: "fullPictureCover"
         anchors.fill: parent
         // Keyed by the picture: another one presents the viewer anew.
         readonly property string item: listenView.session.full
-        active: item !== ""
+        wanted: item !== ""
         onItemChanged: {
             if (active && status === Loader.Ready) {
-                active = false
-                active = Qt.binding(() => item !== "")
+                wanted = false
+                wanted = Qt.binding(() => item !== "")
             }
         }
-        sourceComponent: FullPicture {
+        component: FullPicture {
             session: listenView.session
             opened: fullPictureCover.item
             onDismiss: listenView.fullPictureSet("")

@@ -94,14 +94,13 @@ Item {
                 }
 
                 // The pictures, while inline and open.
-                Loader {
+                HeldLoader {
                     objectName: "picturesPlace"
-                    readonly property bool wanted: column.inline && (column.session.videoOpen || column.session.camOn
-                                                                      || column.session.peers.count > 0)
-                    active: wanted
+                    wanted: column.inline && (column.session.videoOpen || column.session.camOn
+                                              || column.session.peers.count > 0)
                     visible: wanted
                     width: parent.width
-                    sourceComponent: Pictures {
+                    component: Pictures {
                         session: column.session
                     }
                 }

@@ -105,19 +105,19 @@ Column {
         objectName: "mainRow"
         width: inner.width
         height: inner.mainHeight
-        Loader {
+        HeldLoader {
             anchors.fill: parent
             opacity: inner.corner ? inner.swapFade : 1
-            sourceComponent: ({ screen: screenMain, camera: cameraMain, own: ownMain })[inner.arrangement] || waitingMain
+            component: ({ screen: screenMain, camera: cameraMain, own: ownMain })[inner.arrangement] || waitingMain
         }
-        Loader {
+        HeldLoader {
             objectName: "cornerPicture"
-            active: inner.corner
+            wanted: inner.corner
             opacity: inner.swapFade
             anchors.top: parent.top
             anchors.right: parent.right
             anchors.margins: 10
-            sourceComponent: cornerPicture
+            component: cornerPicture
         }
     }
 
@@ -241,9 +241,9 @@ Column {
         FlipTurn {
             session: inner.session
             on: true
-            Loader {
+            HeldLoader {
                 anchors.fill: parent
-                sourceComponent: inner.hasOwn ? ownPicture : ownSlate
+                component: inner.hasOwn ? ownPicture : ownSlate
             }
             Component {
                 id: ownPicture

@@ -22,13 +22,13 @@ Item {
 
     Backdrop {}
 
-    Loader {
+    HeldLoader {
         id: arrangement
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         width: layout.width - layout.panelRoom
-        sourceComponent: layout.pictureColumn ? withPictures : mainOnly
+        component: layout.pictureColumn ? withPictures : mainOnly
     }
 
     Component {
@@ -77,16 +77,16 @@ Item {
                     session: layout.session
                 }
                 // The pictures, with camera tiles `tileH` high.
-                Loader {
+                HeldLoader {
                     objectName: "picturesArea"
-                    active: parent.opened
+                    wanted: parent.opened
                     visible: active
                     anchors.fill: parent
                     anchors.topMargin: 20
                     anchors.bottomMargin: 96
                     anchors.rightMargin: 20
                     readonly property real tileH: Sizes.tileHeight(width, height, layout.isMac)
-                    sourceComponent: Pictures {
+                    component: Pictures {
                         session: layout.session
                         tileH: parent ? parent.tileH : 0
                         framed: true
@@ -110,12 +110,12 @@ Item {
         radius: 18
         color: Theme.panel
         clip: true
-        Loader {
+        HeldLoader {
             anchors.fill: parent
             anchors.margins: 16
-            active: layout.chatPanel
+            wanted: layout.chatPanel
             // The sheet pads itself 20 more; inside the panel that is its own inset.
-            sourceComponent: ChatSheet { session: layout.session }
+            component: ChatSheet { session: layout.session }
         }
     }
 
