@@ -454,6 +454,9 @@ public:
   void applyAB(const StudioMessage::AB& ab);
   Q_INVOKABLE void tapAB(bool b);
   void hello(const StudioMessage::Hello& h);
+  // "hello"s that arrived together: each answered, the session left as if they
+  // had been handled one by one, the steps run once.
+  void helloReceived(const QList<StudioMessage::Hello>& run);
 
   // ---- Chat, typing, reactions and listener count ----
   Q_INVOKABLE void sendChat(const QString& text);
@@ -486,7 +489,8 @@ public:
 
   // ---- Own camera ----
   Q_INVOKABLE void setCam(bool on);
-  void camStarted(bool ok);
+  // The answer to a start made while `sessionSerial_` was `serial`.
+  void camStarted(bool ok, quint64 serial);
   void sendCamFrame(const QByteArray& jpeg);  // "cam" queue
   // The picture's send completion and the answer of the ping after it (net thread).
   void camFrameSent(const std::shared_ptr<SessionSocket>& task, bool ok, double sentAt);
@@ -501,12 +505,14 @@ public:
   Q_INVOKABLE bool handleDrop(const QVariantList& items);
   void drainDropQueue();
   // The drop thread: copies one item's file (none: the item gave no file) and queues the copy.
-  void copyDropped(const std::optional<QUrl>& file, const DropItem& item);
+  void copyDropped(const std::optional<QUrl>& file, const DropItem& item, quint64 serial);
   // Net thread: one reply (or the failure) of an upload's socket, and its next chunk.
   void uploadReply(Upload& up, const Received& result);
   void sendNextChunk(Upload& up);
   void uploadProgress(const QUuid& line, qint64 size, qint64 got);
   void finishUpload(const QUuid& line, const QString& note);
+  // Leaving: the running upload stops (its socket closes) and nothing waiting is sent.
+  void endUploads();
 
   // ---- Pause, now playing and life cycle ----
   void applyPause();
@@ -643,6 +649,9 @@ private:
   const std::weak_ptr<int> token_{alive_};
   // Each join is numbered; a look-up answer acts only for the join that asked.
   quint64 joinSerial_ = 0;
+  // Each leave ends a session: work it began that answers later (a camera start,
+  // a dropped item's copy) acts only while its number is still the current one.
+  quint64 sessionSerial_ = 0;
   // The credential read from the secret store when a link opens (under
   // `credentialKey_`), or written or removed since. Socket addresses take it from
   // here: a store that answers late must not hold up a connect. Each open's read is
