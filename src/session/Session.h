@@ -38,6 +38,7 @@ class Settings;
 class SecretStore;
 class SerialQueue;
 class StudioInbox;
+class ChatNotifier;
 struct StatusReply;
 struct DropItem;
 struct Upload;
@@ -469,7 +470,8 @@ public:
   void settleListeners(int count);
   // The studio's "chat", "typing", "react" and "people" messages.
   void chatReceived(const StudioMessage::Chat& c);
-  // Lines that arrived together: appended at once, announced once (the newest).
+  // Lines that arrived together: appended at once, with one sound in front, and
+  // in the background a notification each (within the notifier's bounds).
   void chatReceived(const QList<StudioMessage::Chat>& run);
   // Typing notices that arrived together: the names enter at once.
   void typingReceived(const QList<StudioMessage::Typing>& run);
@@ -706,8 +708,9 @@ private:
   // The line a "chat" adds, or none (a refused replay, an echo); `chatEmpty`
   // tells whether the chat holds no line yet, counting those not yet appended.
   std::optional<Msg> chatLine(const StudioMessage::Chat& c, bool chatEmpty);
-  // The sound in front, a notification in the background, for a received line.
-  void announce(const StudioMessage::Chat& c);
+  // The sound in front, a notification each in the background, for received lines.
+  void announce(const QList<const StudioMessage::Chat*>& lines);
+  std::unique_ptr<ChatNotifier> notifier_;  // made for the first notification
   void armTypingPrune();
   QTimer screenRenewTimer_;
   QElapsedTimer screenRenewed_;  // since the last renewal; invalid before any

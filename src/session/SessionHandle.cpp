@@ -154,6 +154,40 @@ void Session::hello(const StudioMessage::Hello& h) {
   keepScreenAwake();
 }
 
+void Session::helloReceived(const QList<StudioMessage::Hello>& run) {
+  StudioMessage::Hello merged = run.last();
+  for (qsizetype k = 0; k + 1 < run.size(); ++k) {
+    const StudioMessage::Hello& h = run[k];
+    // The studio can count the answers: each earlier "hello" gets what hello()
+    // sends, in the same order (the pause, "client", the name, the format).
+    if (h.vpause) send(ListenerMessage::pause(paused_));
+    send(ListenerMessage::client(isMac()));
+    sendName();
+    send(ListenerMessage::format(ListenerMessage::formatValue(quality_, h.aac)));
+  }
+  for (qsizetype k = run.size() - 2; k >= 0; --k) {
+    const StudioMessage::Hello& h = run[k];
+    // A field a "hello" leaves out keeps what an earlier one gave.
+    if (!merged.scam) merged.scam = h.scam;
+    if (!merged.you) merged.you = h.you;
+    if (!merged.ab) merged.ab = h.ab;
+    // What an earlier one ended stays ended: the screen picture cleared, the
+    // pictures cleared, the camera or the microphone switched off (and a talk to
+    // resume after a drop given up), also when a later one allows them again.
+    if (h.shot == false) merged.shot = false;
+    if (!h.screen) {
+      video_->setCamera({});
+      video_->setScreen({});
+    }
+    if (!h.cam && camOn_) setCam(false);
+    if (!h.talk) {
+      talkBack = false;
+      if (talking_) setTalk(false);
+    }
+  }
+  hello(merged);
+}
+
 void Session::applyAB(const StudioMessage::AB& ab) {
   setAbOn(ab.ready);
   setAbClient(ab.client);
