@@ -433,6 +433,7 @@ public:
 
   // ---- Messages to the studio ----
   void send(const QJsonObject& message);
+  static QString messageText(const QJsonObject& message);  // as send() writes it
   void sendFormat();
   void sendName();
 
