@@ -69,18 +69,20 @@ void Session::chatReceived(const StudioMessage::Chat& c) { chatReceived(QList<St
 
 void Session::chatReceived(const QList<StudioMessage::Chat>& run) {
   QList<Msg> lines;  // at most the newest kMessagesCap: older ones would go at once
-  QList<const StudioMessage::Chat*> added;
+  QList<const StudioMessage::Chat*> announced;
+  int added = 0;
   for (const StudioMessage::Chat& c : run) {
-    const std::optional<Msg> line = chatLine(c, messages().isEmpty() && added.isEmpty());
+    const std::optional<Msg> line = chatLine(c, messages().isEmpty() && added == 0);
     if (!line) continue;
     if (lines.size() == kMessagesCap) lines.removeFirst();
     lines.append(*line);
-    added.append(&c);
+    ++added;
+    announced.append(&c);
   }
-  if (added.isEmpty()) return;
+  if (added == 0) return;
   appendMessages(lines);
-  if (!chatOpen_) setUnread(unread_ + int(added.size()));
-  announce(added);
+  if (!chatOpen_) setUnread(unread_ + added);
+  announce(announced);
 }
 
 std::optional<Session::Msg> Session::chatLine(const StudioMessage::Chat& c, bool chatEmpty) {
