@@ -5,8 +5,9 @@
 #include <functional>
 
 // Desktop notifications: org.freedesktop.Notifications on the session bus, the
-// notification service every Linux desktop runs. Posting is fire-and-forget: no
-// answer is awaited and every failure (no service, no bus) is dropped.
+// notification service every Linux desktop runs. Posting is fire-and-forget:
+// nothing waits for the answer (only the shown one's id is handed on when asked
+// for) and every failure (no service, no bus) is dropped.
 namespace Notifications {
 
 struct Note {

@@ -113,7 +113,7 @@ void Session::sendFile(const QUrl& url) {
   up->socket->sendText(
       QString::fromUtf8(QJsonDocument(UploadMessage::header(name, up->size, name_)).toJson(QJsonDocument::Compact)));
   // The callbacks run only while the upload lives; it is this session's until
-  // the next one replaces it.
+  // the next one replaces it or the session is left.
   Upload* u = up.get();
   WebSocketTask::Handlers handlers;
   handlers.text = [this, u](const WebSocketTask::Ptr&, const QString& text) {
