@@ -199,6 +199,7 @@ void Session::leave() {
   endUploads();
   setCamNote({});
   setVideoOpen(false);  // closes the pictures
+  screenRenewTimer_.stop();  // a renewal still due belongs to this session
   setScreenOK(false);
   setPeers({});
   setFull(std::nullopt);
