@@ -2,9 +2,12 @@
 
 #include <QString>
 
+#include <functional>
+
 // Desktop notifications: org.freedesktop.Notifications on the session bus, the
-// notification service every Linux desktop runs. Posting is fire-and-forget: no
-// answer is awaited and every failure (no service, no bus) is dropped.
+// notification service every Linux desktop runs. Posting is fire-and-forget:
+// nothing waits for the answer (only the shown one's id is handed on when asked
+// for) and every failure (no service, no bus) is dropped.
 namespace Notifications {
 
 struct Note {
@@ -17,9 +20,14 @@ struct Note {
   QString soundName;
 };
 
-// Main thread. Shown at once, as a new notification (it replaces none). The body
-// is shown as plain text also by servers that read markup in bodies.
-void post(const Note& note);
+// The server's id of a shown notification; 0 names none.
+using Id = quint32;
+
+// Main thread. Shown at once, as a new notification, or in place of the one
+// `replaces` names. `shown` is told the server's id for it, on the main thread
+// (never when posting failed). The body is shown as plain text also by servers
+// that read markup in bodies.
+void post(const Note& note, Id replaces = 0, std::function<void(Id)> shown = {});
 
 // The body as a server with `markup` support must receive it to show the text
 // as it is.

@@ -3,6 +3,8 @@
 #include "platform/MainThread.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -69,6 +71,7 @@ void TestPatternCamera::setFrameHandler(FrameHandler handler) {
 }
 
 void TestPatternCamera::start(const Device& device, bool mirrored, Started started) {
+  if (options_.startDelay > 0) std::this_thread::sleep_for(std::chrono::duration<double>(options_.startDelay));
   const bool known = devices().contains(device);
   {
     std::lock_guard g(m_);

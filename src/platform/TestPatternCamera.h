@@ -11,13 +11,15 @@
 // (front blue, back orange); a red bar marks the picture's left edge, so a
 // mirrored frame shows it on the right; a white square moves a step every frame.
 // Frames come from a timer on the main thread at `rate` per second, or, with rate
-// 0, only when deliver() is called (on the caller's thread).
+// 0, only when deliver() is called (on the caller's thread). A start may take a
+// while, as a device's open call does: its caller waits `startDelay`.
 class TestPatternCamera final : public CameraSource {
 public:
   struct Options {
     QSize size{640, 480};  // the capture preset
     double rate = 0;       // frames per second; 0: only deliver()
     QList<Facing> facings{Facing::front, Facing::back};
+    double startDelay = 0;  // seconds before a start runs the camera and answers
   };
 
   // The pattern's colours, which tests look for.

@@ -38,6 +38,7 @@ class Settings;
 class SecretStore;
 class SerialQueue;
 class StudioInbox;
+class ChatNotifier;
 struct StatusReply;
 struct DropItem;
 struct Upload;
@@ -432,6 +433,7 @@ public:
 
   // ---- Messages to the studio ----
   void send(const QJsonObject& message);
+  static QString messageText(const QJsonObject& message);  // as send() writes it
   void sendFormat();
   void sendName();
 
@@ -454,6 +456,9 @@ public:
   void applyAB(const StudioMessage::AB& ab);
   Q_INVOKABLE void tapAB(bool b);
   void hello(const StudioMessage::Hello& h);
+  // "hello"s that arrived together: each answered, the session left as if they
+  // had been handled one by one, the steps run once.
+  void helloReceived(const QList<StudioMessage::Hello>& run);
 
   // ---- Chat, typing, reactions and listener count ----
   Q_INVOKABLE void sendChat(const QString& text);
@@ -466,7 +471,8 @@ public:
   void settleListeners(int count);
   // The studio's "chat", "typing", "react" and "people" messages.
   void chatReceived(const StudioMessage::Chat& c);
-  // Lines that arrived together: appended at once, announced once (the newest).
+  // Lines that arrived together: appended at once, with one sound in front, and
+  // in the background a notification each (within the notifier's bounds).
   void chatReceived(const QList<StudioMessage::Chat>& run);
   // Typing notices that arrived together: the names enter at once.
   void typingReceived(const QList<StudioMessage::Typing>& run);
@@ -486,7 +492,8 @@ public:
 
   // ---- Own camera ----
   Q_INVOKABLE void setCam(bool on);
-  void camStarted(bool ok);
+  // The answer to a start made while `sessionSerial_` was `serial`.
+  void camStarted(bool ok, quint64 serial);
   void sendCamFrame(const QByteArray& jpeg);  // "cam" queue
   // The picture's send completion and the answer of the ping after it (net thread).
   void camFrameSent(const std::shared_ptr<SessionSocket>& task, bool ok, double sentAt);
@@ -501,12 +508,14 @@ public:
   Q_INVOKABLE bool handleDrop(const QVariantList& items);
   void drainDropQueue();
   // The drop thread: copies one item's file (none: the item gave no file) and queues the copy.
-  void copyDropped(const std::optional<QUrl>& file, const DropItem& item);
+  void copyDropped(const std::optional<QUrl>& file, const DropItem& item, quint64 serial);
   // Net thread: one reply (or the failure) of an upload's socket, and its next chunk.
   void uploadReply(Upload& up, const Received& result);
   void sendNextChunk(Upload& up);
   void uploadProgress(const QUuid& line, qint64 size, qint64 got);
   void finishUpload(const QUuid& line, const QString& note);
+  // Leaving: the running upload stops (its socket closes) and nothing waiting is sent.
+  void endUploads();
 
   // ---- Pause, now playing and life cycle ----
   void applyPause();
@@ -643,6 +652,9 @@ private:
   const std::weak_ptr<int> token_{alive_};
   // Each join is numbered; a look-up answer acts only for the join that asked.
   quint64 joinSerial_ = 0;
+  // Each leave ends a session: work it began that answers later (a camera start,
+  // a dropped item's copy) acts only while its number is still the current one.
+  quint64 sessionSerial_ = 0;
   // The credential read from the secret store when a link opens (under
   // `credentialKey_`), or written or removed since. Socket addresses take it from
   // here: a store that answers late must not hold up a connect. Each open's read is
@@ -697,8 +709,9 @@ private:
   // The line a "chat" adds, or none (a refused replay, an echo); `chatEmpty`
   // tells whether the chat holds no line yet, counting those not yet appended.
   std::optional<Msg> chatLine(const StudioMessage::Chat& c, bool chatEmpty);
-  // The sound in front, a notification in the background, for a received line.
-  void announce(const StudioMessage::Chat& c);
+  // The sound in front, a notification each in the background, for received lines.
+  void announce(const QList<const StudioMessage::Chat*>& lines);
+  std::unique_ptr<ChatNotifier> notifier_;  // made for the first notification
   void armTypingPrune();
   QTimer screenRenewTimer_;
   QElapsedTimer screenRenewed_;  // since the last renewal; invalid before any

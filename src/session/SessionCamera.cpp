@@ -51,12 +51,18 @@ void Session::setCam(bool on) {
   // The desktop has no camera permission of its own: a camera that can be opened
   // is one the listener may use.
   constexpr bool granted = true;
-  camera_->start(granted, [self = QPointer<Session>(this)](bool ok) {
-    if (self) self->camStarted(ok);
+  camera_->start(granted, [self = QPointer<Session>(this), serial = sessionSerial_](bool ok) {
+    if (self) self->camStarted(ok, serial);
   });
 }
 
-void Session::camStarted(bool ok) {
+void Session::camStarted(bool ok, quint64 serial) {
+  if (serial != sessionSerial_) {
+    // Started in a session since left: the camera does not run on into this
+    // one, unless the listener turned it on here.
+    if (ok && !camOn_ && !camStarting_) camera_->stop();
+    return;
+  }
   setCamStarting(false);
   setCamOn(ok);
   setCamNote(ok ? QString() : kNoCamera);

@@ -8,8 +8,8 @@
 #include "platform/AlertSound.h"
 #include "platform/AppState.h"
 #include "platform/MainThread.h"
-#include "platform/Notifications.h"
 #include "platform/TextFocus.h"
+#include "session/ChatNotifier.h"
 #include "session/FileAddress.h"
 #include "session/ListenerMessage.h"
 #include "session/ShownName.h"
@@ -69,20 +69,20 @@ void Session::chatReceived(const StudioMessage::Chat& c) { chatReceived(QList<St
 
 void Session::chatReceived(const QList<StudioMessage::Chat>& run) {
   QList<Msg> lines;  // at most the newest kMessagesCap: older ones would go at once
+  QList<const StudioMessage::Chat*> announced;
   int added = 0;
-  const StudioMessage::Chat* newest = nullptr;
   for (const StudioMessage::Chat& c : run) {
     const std::optional<Msg> line = chatLine(c, messages().isEmpty() && added == 0);
     if (!line) continue;
     if (lines.size() == kMessagesCap) lines.removeFirst();
     lines.append(*line);
     ++added;
-    newest = &c;
+    announced.append(&c);
   }
-  if (!newest) return;
+  if (added == 0) return;
   appendMessages(lines);
   if (!chatOpen_) setUnread(unread_ + added);
-  announce(*newest);  // lines that came together make one sound
+  announce(announced);
 }
 
 std::optional<Session::Msg> Session::chatLine(const StudioMessage::Chat& c, bool chatEmpty) {
@@ -122,12 +122,15 @@ std::optional<Session::Msg> Session::chatLine(const StudioMessage::Chat& c, bool
   return line;
 }
 
-void Session::announce(const StudioMessage::Chat& c) {
-  const QString sender = displayName(c.fromStudio, c.name);
+void Session::announce(const QList<const StudioMessage::Chat*>& lines) {
   if (AppState::shared().isActive()) {
-    AlertSound::play(kMessageSound);
-  } else {
-    Notifications::post({sender, c.file ? kSentAFile + c.text : c.text, kChatCategory, kMessageSound});
+    AlertSound::play(kMessageSound);  // lines that came together make one sound
+    return;
+  }
+  if (!notifier_) notifier_ = std::make_unique<ChatNotifier>();
+  for (const StudioMessage::Chat* c : lines) {
+    notifier_->post(
+        {displayName(c->fromStudio, c->name), c->file ? kSentAFile + c->text : c->text, kChatCategory, kMessageSound});
   }
 }
 

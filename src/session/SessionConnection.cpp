@@ -3,6 +3,7 @@
 // drop, leaving, and the pictures socket's address.
 #include "session/Session.h"
 
+#include "media/MyCamera.h"
 #include "media/Player.h"
 #include "media/StudioVideo.h"
 #include "media/VoiceLink.h"
@@ -189,10 +190,16 @@ void Session::endIfDropTooLong() {
 }
 
 void Session::leave() {
+  ++sessionSerial_;
   talkBack = false;
-  if (camOn_) setCam(false);
+  // Also a start still under way: its answer finds the session ended.
+  if (camOn_ || camStarting_) setCam(false);
+  setCamStarting(false);
+  camera_->setOnJPEG({});  // pictures still on their way go to no session
+  endUploads();
   setCamNote({});
   setVideoOpen(false);  // closes the pictures
+  screenRenewTimer_.stop();  // a renewal still due belongs to this session
   setScreenOK(false);
   setPeers({});
   setFull(std::nullopt);

@@ -10,6 +10,7 @@
 #include "platform/Form.h"
 #include "platform/SecretStore.h"
 #include "platform/Settings.h"
+#include "platform/WebSocketTask.h"
 #include "session/Frames.h"
 #include "session/ListenerMessage.h"
 #include "session/StudioMessage.h"
@@ -152,6 +153,49 @@ void Session::hello(const StudioMessage::Hello& h) {
   dropTimes.clear();
   setupNowPlaying();
   keepScreenAwake();
+}
+
+void Session::helloReceived(const QList<StudioMessage::Hello>& run) {
+  StudioMessage::Hello merged = run.last();
+  if (const std::shared_ptr<SessionSocket> socket = ws(); socket && run.size() > 1) {
+    // The studio can count the answers: each earlier "hello" gets what hello()
+    // sends, in the same order (the pause, "client", the name, the format). A
+    // flood sends the same few texts, each written once.
+    const QString pause = messageText(ListenerMessage::pause(paused_));
+    const QString client = messageText(ListenerMessage::client(isMac()));
+    const std::optional<QString> name =
+        ListenerMessage::nameWorthSending(name_) ? std::optional(messageText(ListenerMessage::name(name_))) : std::nullopt;
+    const QString format[2] = {messageText(ListenerMessage::format(ListenerMessage::formatValue(quality_, false))),
+                               messageText(ListenerMessage::format(ListenerMessage::formatValue(quality_, true)))};
+    for (qsizetype k = 0; k + 1 < run.size(); ++k) {
+      const StudioMessage::Hello& h = run[k];
+      if (h.vpause) socket->sendText(pause);
+      socket->sendText(client);
+      if (name) socket->sendText(*name);
+      socket->sendText(format[h.aac ? 1 : 0]);
+    }
+  }
+  for (qsizetype k = run.size() - 2; k >= 0; --k) {
+    const StudioMessage::Hello& h = run[k];
+    // A field a "hello" leaves out keeps what an earlier one gave.
+    if (!merged.scam) merged.scam = h.scam;
+    if (!merged.you) merged.you = h.you;
+    if (!merged.ab) merged.ab = h.ab;
+    // What an earlier one ended stays ended: the screen picture cleared, the
+    // pictures cleared, the camera or the microphone switched off (and a talk to
+    // resume after a drop given up), also when a later one allows them again.
+    if (h.shot == false) merged.shot = false;
+    if (!h.screen) {
+      video_->setCamera({});
+      video_->setScreen({});
+    }
+    if (!h.cam && camOn_) setCam(false);
+    if (!h.talk) {
+      talkBack = false;
+      if (talking_) setTalk(false);
+    }
+  }
+  hello(merged);
 }
 
 void Session::applyAB(const StudioMessage::AB& ab) {

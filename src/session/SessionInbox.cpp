@@ -1,7 +1,8 @@
 // The studio's texts as the main thread takes them: a batch at a time (all that
 // came since the last one), in order. Within a run of one kind, messages where
-// only the newest counts are handled once, and chat lines and typing notices enter
-// together, so a flood costs the main thread little more than its newest state.
+// only the newest counts are handled once, a run of "hello"s as one merged
+// "hello", and chat lines and typing notices enter together, so a flood costs the
+// main thread little more than its newest state.
 #include "session/Session.h"
 
 #include "platform/WebSocketTask.h"
@@ -38,7 +39,9 @@ void Session::drainInbox() {
     end = i + 1;
     while (end < batch.size() && batch[end].index() == batch[i].index()) ++end;
     const Message& newest = batch[end - 1];
-    if (std::holds_alternative<StudioMessage::Hello>(newest) || std::holds_alternative<StudioMessage::AB>(newest)) {
+    if (std::holds_alternative<StudioMessage::Hello>(newest)) {
+      helloReceived(runOf<StudioMessage::Hello>(batch, i, end));
+    } else if (std::holds_alternative<StudioMessage::AB>(newest)) {
       handle(newest);  // each sets the whole state: the newest replaces the rest
     } else if (std::holds_alternative<StudioMessage::Chat>(newest)) {
       chatReceived(runOf<StudioMessage::Chat>(batch, i, end));

@@ -6,11 +6,15 @@
 
 #include <QJsonDocument>
 
+QString Session::messageText(const QJsonObject& message) {
+  return QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
+}
+
 void Session::send(const QJsonObject& message) {
   // No socket: nothing is sent, and nothing is kept for a later one.
   const std::shared_ptr<WebSocketTask> socket = ws();
   if (!socket) return;
-  socket->sendText(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+  socket->sendText(messageText(message));
 }
 
 void Session::sendFormat() { send(ListenerMessage::format(ListenerMessage::formatValue(quality_, aacOK_))); }

@@ -10,6 +10,7 @@
 #include "platform/SecretStore.h"
 #include "platform/SerialQueue.h"
 #include "platform/Settings.h"
+#include "session/ChatNotifier.h"
 #include "session/StudioInbox.h"
 #include "session/Upload.h"
 

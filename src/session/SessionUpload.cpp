@@ -53,15 +53,15 @@ bool Session::handleDrop(const QList<DropItem>& items) {
   setChatOpen(true);  // the chat shows, so the file lines are seen
   if (!dropper_) dropper_ = std::make_unique<SerialQueue>("drop");
   for (const DropItem& item : items) {
-    dropper_->post([this, item] {
+    dropper_->post([this, item, serial = sessionSerial_] {
       // The provider's own scratch space for data, apart from the copies.
-      copyDropped(item.loadFile(freshTempPath()), item);
+      copyDropped(item.loadFile(freshTempPath()), item, serial);
     });
   }
   return true;
 }
 
-void Session::copyDropped(const std::optional<QUrl>& file, const DropItem& item) {
+void Session::copyDropped(const std::optional<QUrl>& file, const DropItem& item, quint64 serial) {
   if (!file) return;
   const QString folder = freshTempPath();
   QDir().mkpath(folder);  // a failure shows when the copy fails
@@ -69,7 +69,8 @@ void Session::copyDropped(const std::optional<QUrl>& file, const DropItem& item)
   if (name.isEmpty()) return;
   const QString copy = QDir(folder).filePath(name);
   if (!QFile::copy(file->toLocalFile(), copy)) return;
-  toMain(token_, [this, copy] {
+  toMain(token_, [this, copy, serial] {
+    if (serial != sessionSerial_) return;  // dropped in a session since left
     dropQueue << QUrl::fromLocalFile(copy);
     drainDropQueue();
   });
@@ -112,7 +113,7 @@ void Session::sendFile(const QUrl& url) {
   up->socket->sendText(
       QString::fromUtf8(QJsonDocument(UploadMessage::header(name, up->size, name_)).toJson(QJsonDocument::Compact)));
   // The callbacks run only while the upload lives; it is this session's until
-  // the next one replaces it.
+  // the next one replaces it or the session is left.
   Upload* u = up.get();
   WebSocketTask::Handlers handlers;
   handlers.text = [this, u](const WebSocketTask::Ptr&, const QString& text) {
@@ -192,4 +193,12 @@ void Session::finishUpload(const QUuid& line, const QString& note) {
   if (sending_ && !(upload_ && upload_->line == line)) return;
   setSending(false);
   drainDropQueue();
+}
+
+void Session::endUploads() {
+  dropQueue.clear();
+  // The upload's callbacks end with it, and its socket closes as it goes; an end
+  // already on its way to the main thread finds no upload of its line.
+  upload_.reset();
+  setSending(false);
 }

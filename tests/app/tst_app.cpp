@@ -1,13 +1,17 @@
 // The application over a real session and a test studio on 127.0.0.1, with its
 // window: links opened from outside, Escape, the full-screen command and the
-// desktop's minimum window size. Run once per form.
+// desktop's minimum window size. Run once per form. The camera is the test
+// pattern, whose start takes a moment as a real camera's does.
 #include "app/CorvintaleApp.h"
+#include "media/MyCamera.h"
 #include "platform/Form.h"
 #include "platform/NowPlaying.h"
 #include "platform/Settings.h"
 #include "session/SessionFixture.h"
 
+#include "CameraFrame.h"
 #include "TestStudio.h"
+#include "platform/TestPatternCamera.h"
 
 #include <QQuickItem>
 #include <QtQml/qqmlextensionplugin.h>
@@ -124,6 +128,39 @@ private slots:
     s->leave();
   }
 
+  // A link opened while the camera is starting leaves the session it started in:
+  // the session the link joins has the camera off and gets no picture.
+  void linkDuringCameraStart()
+  {
+    Session* s = app_.session();
+    app_.openLink(studio_.sessionLink());
+    QTRY_COMPARE(s->state().kind, Kind::live);
+    StudioConnection* left = studio_.latest();
+    s->setCam(true);
+    QVERIFY(s->camStarting());
+    app_.openLink(studio_.sessionLink());
+    QVERIFY(!s->camStarting());
+    QTRY_COMPARE(s->state().kind, Kind::live);
+    StudioConnection* next = studio_.latest();
+    QVERIFY(next != left);
+    // The start answers, and what it set off on the camera's queue runs.
+    s->camera()->sync();
+    QCoreApplication::sendPostedEvents();
+    s->camera()->sync();
+    QVERIFY(!s->camOn());
+    QVERIFY(!s->camera()->running());
+    auto* pattern = dynamic_cast<TestPatternCamera*>(s->camera()->source());
+    QVERIFY(pattern);
+    QVERIFY(!pattern->running());
+    pattern->deliver();
+    s->camera()->sync();
+    QTest::qWait(200);  // a picture sent would have arrived by now
+    for (StudioConnection* c : {left, next})
+      for (const CameraFrame& f : cameraFrames(*c))
+        QVERIFY(f.off);
+    s->leave();
+  }
+
   // The desktop's now-playing card shows the logo mark drawn from the kit.
   void nowPlayingArtwork()
   {
@@ -219,6 +256,10 @@ private:
 
 int main(int argc, char** argv)
 {
+  qunsetenv("CORVINTALE_CAMERA");
+  CameraSource::installSystemCameras([]() -> std::unique_ptr<CameraSource> {
+    return std::make_unique<TestPatternCamera>(TestPatternCamera::Options{.startDelay = 0.3});
+  });
   SessionFixture fixture;
   CorvintaleApp app(argc, argv, [&fixture] { return fixture.make(); });
   AppTest test(app, fixture);

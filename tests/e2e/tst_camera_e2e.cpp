@@ -1,6 +1,7 @@
 // The own camera against the test studio: pictures from the test pattern reach
 // the studio as camera frames (decoded there), the sender's pacing rules, camera
-// off and its bare tag, one start at a time, and a machine without a camera.
+// off and its bare tag, one start at a time, a start still under way when the
+// session is left, and a machine without a camera.
 // Run in both forms: on the phone a paused app sends no pictures.
 #include "SessionStudio.h"
 
@@ -46,6 +47,17 @@ std::unique_ptr<SessionStudio> liveStudio(TestStudio::Options options = {}) {
   return f;
 }
 
+// A camera start takes this long, as a real camera's does.
+constexpr double kStartDelay = 0.3;
+
+// Every camera start made so far has answered, and what its answer set off on
+// the "cam" queue has run.
+void startsAnswered(Session& s) {
+  s.camera()->sync();
+  QCoreApplication::sendPostedEvents();
+  s.camera()->sync();
+}
+
 bool cameraOn(Session& s) {
   s.setCam(true);
   return QTest::qWaitFor([&] { return s.camOn(); });
@@ -68,6 +80,8 @@ private slots:
   void noCameraShowsTheNote();
   void studioForbidsTheCamera();
   void leavingTurnsTheCameraOff();
+  void aStartUnderWayEndsWithTheSession_data();
+  void aStartUnderWayEndsWithTheSession();
 };
 
 void CameraE2E::picturesReachTheStudio() {
@@ -274,6 +288,59 @@ void CameraE2E::leavingTurnsTheCameraOff() {
   QVERIFY(!cameraFrames(*c).isEmpty() && cameraFrames(*c).last().off);
   s.camera()->sync();
   QVERIFY(!s.camera()->running());
+}
+
+void CameraE2E::aStartUnderWayEndsWithTheSession_data() {
+  QTest::addColumn<bool>("answeredBeforeJoin");  // else in the next session
+  QTest::addColumn<bool>("onAgain");             // the listener turns it on in the next session
+  QTest::newRow("answered before the next join") << true << false;
+  QTest::newRow("answered in the next session") << false << false;
+  QTest::newRow("turned on again in the next session") << false << true;
+}
+
+// The camera is switched on and the session left before the start answers; the
+// next session starts with the camera off and sends no picture until the
+// listener turns it on there.
+void CameraE2E::aStartUnderWayEndsWithTheSession() {
+  QFETCH(bool, answeredBeforeJoin);
+  QFETCH(bool, onAgain);
+  qunsetenv("CORVINTALE_CAMERA");
+  CameraSource::installSystemCameras([]() -> std::unique_ptr<CameraSource> {
+    return std::make_unique<TestPatternCamera>(TestPatternCamera::Options{.startDelay = kStartDelay});
+  });
+  auto f = liveStudio();
+  CameraSource::installSystemCameras(nullptr);
+  qputenv("CORVINTALE_CAMERA", "test:0");
+  QVERIFY(f);
+  Session& s = *f->session;
+  StudioConnection* left = f->studio.latest();
+  s.setCam(true);
+  QVERIFY(s.camStarting());
+  s.leave();
+  QVERIFY(!s.camStarting());
+  QVERIFY(!s.camOn());
+  if (answeredBeforeJoin) startsAnswered(s);
+
+  f->join();
+  QTRY_COMPARE(s.state().kind, Session::State::live);
+  StudioConnection* next = f->studio.latest();
+  QVERIFY(next != left);
+  if (onAgain) s.setCam(true);
+  startsAnswered(s);
+  QCOMPARE(s.camOn(), onAgain);
+  QCOMPARE(s.camera()->running(), onAgain);
+  QCOMPARE(patternOf(s)->running(), onAgain);
+
+  Clock::useVirtual();
+  for (int i = 0; i < 3; ++i) {
+    frame(s);
+    Clock::advance(0.2);
+  }
+  if (onAgain) QTRY_VERIFY(pictures(next) > 0);
+  QTest::qWait(200);  // a picture sent would have arrived by now
+  QCOMPARE(pictures(left), 0);
+  if (!onAgain) QCOMPARE(pictures(next), 0);
+  QVERIFY(s.myPreview().isNull() != onAgain);
 }
 
 QTEST_MAIN(CameraE2E)

@@ -49,6 +49,7 @@ private slots:
   void pingEchoed();
   void staleSocketChangesNothing();
   void pictures();
+  void aRenewalDueAtLeaveEndsThere();
   void helloPictures_data();
   void helloPictures();
 };
@@ -397,6 +398,32 @@ void SessionE2E::pictures() {
   QVERIFY(!s.videoOpen());
   QCOMPARE(f.stored().boolean("hadPics", true), false);
   QCOMPARE(pictures().size(), 3);
+  s.leave();
+}
+
+// A renewal of the pictures socket still due when the session is left does not
+// open one in the next session.
+void SessionE2E::aRenewalDueAtLeaveEndsThere() {
+  TestStudio::Options o;
+  o.hello = {{"screen", true}};
+  SessionStudio f(o);
+  Session& s = *f.session;
+  f.join();
+  QTRY_COMPARE(s.state().kind, Session::State::live);
+  const auto pictures = [&] { return f.studio.connections(StudioConnection::Kind::pictures).size(); };
+  QTRY_COMPARE(pictures(), 1);
+  StudioConnection* c = f.studio.latest();
+  c->send(f.studio.hello(c));  // renewed at once
+  QTRY_COMPARE(pictures(), 2);
+  const qsizetype answered = c->texts("client").size();
+  c->send(f.studio.hello(c));  // within the second: a renewal falls due at its end
+  QTRY_COMPARE(c->texts("client").size(), answered + 1);
+  s.leave();
+  f.join();
+  QTRY_COMPARE(s.state().kind, Session::State::live);
+  QTRY_COMPARE(pictures(), 3);  // the new session's own
+  QTest::qWait(1200);           // the renewal would have come by now
+  QCOMPARE(pictures(), 3);
   s.leave();
 }
 

@@ -1,7 +1,7 @@
 // Sending files to the test studio over real WebSockets: a file arrives whole and
 // byte-equal with its progress notes, the studio's refusal, local rejections, a
 // connection that vanishes mid-upload, dropped items queued one after the other,
-// and a studio that answers out of turn.
+// a studio that answers out of turn, and what leaving ends.
 #include "SessionStudio.h"
 
 #include "session/DropItem.h"
@@ -82,7 +82,9 @@ private slots:
   void droppedItemsGoInTurn();
   void refusedDrop();
   void studioOutOfTurn();
-  void leavingLetsItFinish();
+  void leavingEndsTheUpload();
+  void dropsOfASessionLeftGoNowhere_data();
+  void dropsOfASessionLeftGoNowhere();
 };
 
 void UploadE2E::arrivesWhole_data() {
@@ -310,26 +312,67 @@ void UploadE2E::studioOutOfTurn() {
   QVERIFY(!s.sending());
 }
 
-// Leaving does not stop a running upload; its end touches none of the next
-// session's lines.
-void UploadE2E::leavingLetsItFinish() {
+// Leaving stops a running upload: the studio gets no file and the upload socket
+// closes; the upload's end touches none of the next session's lines.
+void UploadE2E::leavingEndsTheUpload() {
   Uploads f;
   Session& s = *f.session;
-  const QByteArray data = randomBytes(3'000'000);
-  s.sendFile(QUrl::fromLocalFile(f.file("long.wav", data)));
+  s.sendFile(QUrl::fromLocalFile(f.file("long.wav", QByteArray(20'000'000, 'L'))));
   QTRY_VERIFY(f.studio.latest(Kind::upload));
+  StudioConnection* up = f.studio.latest(Kind::upload);
   s.leave();
+  QVERIFY(!s.sending());
   QVERIFY(s.messages().isEmpty());
   Session::Msg later;
   later.who = "Studio";
   later.text = "welcome back";
   s.setMessages({later});
-  QTRY_COMPARE(f.studio.files().size(), 1);
-  QCOMPARE(f.studio.files().first().data, data);
-  QTRY_VERIFY(!s.sending());
+  QTRY_VERIFY(!up->isOpen());
+  QTest::qWait(200);  // an end on its way to the main thread has come by now
+  QVERIFY(f.studio.files().isEmpty());
+  QVERIFY(!s.sending());
   QCOMPARE(s.messages().size(), 1);
   QCOMPARE(s.messages().first().note, std::nullopt);
   QCOMPARE(s.messages().first().progress, std::nullopt);
+}
+
+void UploadE2E::dropsOfASessionLeftGoNowhere_data() {
+  QTest::addColumn<bool>("duringUpload");  // else before any copy reached the queue
+  QTest::newRow("left during the first upload") << true;
+  QTest::newRow("left before the copies were queued") << false;
+}
+
+// Files dropped in a session are sent in that session only: after a leave and a
+// join to another studio, neither studio gets the rest, and the new chat shows
+// no line of them.
+void UploadE2E::dropsOfASessionLeftGoNowhere() {
+  QFETCH(bool, duringUpload);
+  Uploads f;
+  Session& s = *f.session;
+  QList<DropItem> items;
+  items << DropItem{QUrl::fromLocalFile(f.file("first.wav", QByteArray(20'000'000, 'F'))), {}, {}, {}};
+  items << DropItem{QUrl::fromLocalFile(f.file("second.txt", "second")), {}, {}, {}};
+  items << DropItem{{}, "third", "text/plain", {}};
+  QVERIFY(s.handleDrop(items));
+  if (duringUpload) {
+    QTRY_VERIFY(f.studio.latest(Kind::upload));
+    QCOMPARE(s.dropQueue.size(), 2);
+  }
+  s.leave();
+  QVERIFY(s.dropQueue.isEmpty());
+  QVERIFY(!s.sending());
+
+  TestStudio other(quiet());
+  QVERIFY(other.start());
+  s.join(QStringLiteral("127.0.0.1:%1").arg(other.port()), false);
+  QTRY_COMPARE(s.state().kind, Session::State::live);
+  for (StudioConnection* up : f.studio.connections(Kind::upload)) QTRY_VERIFY(!up->isOpen());
+  QTest::qWait(500);  // the copies are done, and an upload of them would have begun
+  QVERIFY(f.studio.files().isEmpty());
+  QCOMPARE(f.studio.connections(Kind::upload).size(), duringUpload ? 1 : 0);
+  QVERIFY(other.connections(Kind::upload).isEmpty());
+  QVERIFY(s.dropQueue.isEmpty());
+  for (const Session::Msg& m : s.messages()) QVERIFY2(!m.mine, qPrintable(m.text));
 }
 
 QTEST_GUILESS_MAIN(UploadE2E)

@@ -20,6 +20,7 @@ public:
     QString app, title, body;
     QVariantMap hints;
     quint32 replaces = 0;
+    quint32 id = 0;  // what the server answered
   };
 
   explicit NotificationServer(QStringList capabilities)
@@ -44,9 +45,11 @@ public slots:
   QStringList GetCapabilities() { return capabilities_; }
   quint32 Notify(const QString& app, quint32 replaces, const QString& /*icon*/, const QString& title,
                  const QString& body, const QStringList& /*actions*/, const QVariantMap& hints, int /*timeout*/) {
+    // As a real server: a replacement keeps the id it replaces.
+    const quint32 id = replaces != 0 ? replaces : ++lastId_;
     if (message().service() == QDBusConnection::sessionBus().baseService())
-      shown.append({app, title, body, hints, replaces});
-    return quint32(shown.size() + 1);
+      shown.append({app, title, body, hints, replaces, id});
+    return id;
   }
   QString GetServerInformation(QString& vendor, QString& version, QString& spec) {
     vendor = QStringLiteral("tests");
@@ -58,4 +61,5 @@ public slots:
 private:
   QStringList capabilities_;
   QDBusConnection bus_;
+  quint32 lastId_ = 0;
 };

@@ -1,12 +1,14 @@
 // How a new chat line is announced: in the background, a notification reaches the
 // desktop's notification service (a real one on the private session bus); in
 // front, the message sound plays into the null sink. Reactions announce nothing.
+// Lines that arrive together each get theirs; a flood gets a few.
 #include "NotificationServer.h"
 #include "SessionFixture.h"
 
 #include "e2e/SessionStudio.h"
 #include "platform/AppState.h"
 #include "platform/Notifications.h"
+#include "session/ChatNotifier.h"
 
 #include <QWindow>
 #include <QtTest>
@@ -24,7 +26,9 @@ private slots:
   void body();
   void inBackground_data();
   void inBackground();
-  void inFront();
+  void linesTogether_data();
+  void linesTogether();
+  void inFront();  // last: the application stays active once a window was
 };
 
 void ChatAnnounceTest::body_data() {
@@ -106,6 +110,52 @@ void ChatAnnounceTest::inFront() {
   for (float v : heard) peak = std::max(peak, double(std::fabs(v)));
   QVERIFY2(peak > 0.01, qPrintable(QString::number(peak)));
   QCOMPARE(server.shown.size(), 0);
+}
+
+void ChatAnnounceTest::linesTogether_data() {
+  QTest::addColumn<QStringList>("senders");  // a line "line <n>" each; "studio" for the studio's
+  QTest::addColumn<QStringList>("own");      // the notifications of their own, "title: body"
+  QTest::newRow("three senders") << QStringList{"Ann", "Ben", "studio"}
+                                 << QStringList{"Ann: line 0", "Ben: line 1", "Studio: line 2"};
+  QTest::newRow("a flood") << QStringList(200, "Flo") << QStringList{"Flo: line 0", "Flo: line 1", "Flo: line 2"};
+}
+
+// Lines that arrive together through the socket, with the window in the
+// background: each gets the notification it would have had alone, up to a few;
+// past those, one notification in place of the last shows the newest line.
+void ChatAnnounceTest::linesTogether() {
+  QFETCH(QStringList, senders);
+  QFETCH(QStringList, own);
+  NotificationServer server({"body"});
+  QVERIFY(server.start());
+  SessionStudio f;
+  Session& s = *f.session;
+  f.join();
+  QTRY_COMPARE(s.state().kind, Session::State::live);
+  QVERIFY(!AppState::shared().isActive());
+  StudioConnection* c = f.studio.latest();
+  for (int i = 0; i < senders.size(); ++i) {
+    QJsonObject line{{"type", "chat"}, {"text", QString("line %1").arg(i)}};
+    line.insert(senders[i] == "studio" ? "from" : "name", senders[i]);
+    c->send(line);
+  }
+  c->flush();
+  QThread::msleep(300);  // the main thread busy while they arrive: one batch
+  const auto text = [](const NotificationServer::Shown& n) { return n.title + ": " + n.body; };
+  const QString newest = (senders.last() == "studio" ? QString("Studio") : senders.last()) +
+                         QString(": line %1").arg(senders.size() - 1);
+  QTRY_VERIFY(!server.shown.isEmpty() && text(server.shown.last()) == newest);
+  QTest::qWait(3 * ChatNotifier::kFloodGapMs);  // anything still to come has come
+  QStringList fresh;
+  for (const NotificationServer::Shown& n : server.shown) {
+    if (n.replaces == 0) {
+      fresh << text(n);
+    } else {
+      QCOMPARE(n.replaces, server.shown[own.size() - 1].id);  // in place of the last of its own
+    }
+  }
+  QCOMPARE(fresh, own);
+  QVERIFY2(server.shown.size() <= own.size() + 1, qPrintable(QString::number(server.shown.size())));
 }
 
 QTEST_MAIN(ChatAnnounceTest)

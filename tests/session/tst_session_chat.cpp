@@ -1,13 +1,15 @@
 // The chat as the session keeps it: the studio's "chat", "typing", "react" and
 // "people" messages in, the model's lines, typing line, bubbles and count out
 // (also for wrong JSON types and hostile sizes), the listener's own lines,
-// typing notices and reactions as the test studio receives them, and what
-// leaving and reconnecting empty.
+// typing notices and reactions as the test studio receives them, what leaving
+// and reconnecting empty, and runs of messages (also "hello"s) that come
+// together through the socket.
 #include "SessionFixture.h"
 
 #include "TestStudio.h"
 #include "platform/Clock.h"
 #include "session/StudioMessage.h"
+#include "media/StudioVideo.h"
 
 #include <QtTest>
 
@@ -50,6 +52,8 @@ private slots:
   void capsKeepTheNewest();
   void typingKeepsTheNewestNames();
   void burstsThroughTheSocket();
+  void helloRunThroughTheSocket_data();
+  void helloRunThroughTheSocket();
   void delayedStepsRunOnTheirOwn();
   void aFallShowsOnlyOnceItHeld();
   void sentToTheStudio();
@@ -462,6 +466,66 @@ void SessionChatTest::burstsThroughTheSocket() {
   again->send({{"type", "chat"}, {"text", "now"}});
   QTRY_COMPARE(s->messages().last().text, QString("now"));
   QCOMPARE(s->messages().size(), 4);
+}
+
+void SessionChatTest::helloRunThroughTheSocket_data() {
+  QTest::addColumn<QStringList>("hellos");
+  QTest::addColumn<quint32>("myId");
+  QTest::addColumn<QString>("abName");   // "" when no comparison runs
+  QTest::addColumn<bool>("cameraOff");   // the studio's camera picture hidden
+  QTest::addColumn<bool>("camOn");       // the listener's camera, on before the run
+  QTest::newRow("fields left out keep the earlier values")
+      << QStringList{R"({"type":"hello","talk":true,"you":7,"scam":false,"ab":{"ready":true,"client":true,"name":"Mix B","aname":"Mix A"}})",
+                     R"({"type":"hello","talk":true})"}
+      << 7u << "Mix B" << true << true;
+  QTest::newRow("the newest given value wins")
+      << QStringList{R"({"type":"hello","you":7,"scam":false,"ab":{"ready":true,"name":"old"}})",
+                     R"({"type":"hello","you":9,"scam":true,"ab":{"ready":false}})"}
+      << 9u << "" << false << true;
+  QTest::newRow("a camera forbidden in between stays off")
+      << QStringList{R"({"type":"hello","you":5,"cam":false})", R"({"type":"hello"})"} << 5u << "" << false << false;
+  QTest::newRow("a flood") << QStringList(200, R"({"type":"hello","you":4})") << 4u << "" << false << true;
+}
+
+// "hello"s that come together through the socket leave the session as they would
+// one by one, and each is answered as it would be alone.
+void SessionChatTest::helloRunThroughTheSocket() {
+  QFETCH(QStringList, hellos);
+  QFETCH(quint32, myId);
+  QFETCH(QString, abName);
+  QFETCH(bool, cameraOff);
+  QFETCH(bool, camOn);
+  qputenv("CORVINTALE_CAMERA", "test:0");
+  TestStudio studio;
+  QVERIFY(studio.start());
+  SessionFixture f;
+  const auto s = f.make();
+  s->setName("Ann");
+  s->join(studio.sessionLink(), false);
+  QTRY_COMPARE(s->stateKind(), Session::Live);
+  s->setCam(true);
+  QTRY_VERIFY(s->camOn());
+  StudioConnection* c = studio.latest();
+  const qsizetype before = c->received().size();
+  const auto answers = [&] {
+    QStringList types;
+    for (qsizetype i = before; i < c->received().size(); ++i) {
+      const QString type = c->received()[i].type();
+      if (type == "client" || type == "name" || type == "format") types << type;
+    }
+    return types;
+  };
+  for (const QString& h : hellos) c->sendText(h);
+  c->flush();
+  QThread::msleep(300);  // the main thread busy while they arrive: one batch
+  QStringList expected;
+  for (qsizetype i = 0; i < hellos.size(); ++i) expected << "client" << "name" << "format";
+  QTRY_COMPARE(answers(), expected);
+  QCOMPARE(s->myId, myId);
+  QCOMPARE(s->abOn(), !abName.isEmpty());
+  QCOMPARE(s->abName(), abName);
+  QCOMPARE(s->video()->cameraOff(), cameraOff);
+  QCOMPARE(s->camOn(), camOn);
 }
 
 // The prune, the bubble's removal and the settle of a fall are scheduled by the

@@ -74,6 +74,10 @@ void StudioConnection::sendBinary(const QByteArray& data) {
   if (open_) socket_->sendBinaryMessage(data);
 }
 
+void StudioConnection::flush() {
+  if (open_) socket_->flush();
+}
+
 void StudioConnection::close(int code, const QString& reason) {
   socket_->close(QWebSocketProtocol::CloseCode(code), reason);
 }

@@ -52,6 +52,9 @@ public:
   void sendText(const QString& text);
   void send(const QJsonObject& message);
   void sendBinary(const QByteArray& data);
+  // Writes what was sent to the network now, not on the next turn of the event
+  // loop: messages sent together reach the listener together.
+  void flush();
   void close(int code = 1000, const QString& reason = {});
   void drop();  // the connection vanishes without a close frame
 
