@@ -67,12 +67,10 @@ int CorvintaleApp::run()
     return 0;
   handover.listen();  // without it this app still runs; later launches start their own
   connect(&handover, &LinkHandover::launched, this, [this](const std::optional<QString>& handed) {
-    if (window_) {
-      window_->raise();
-      window_->requestActivate();
-    }
     if (handed)
       openLink(*handed);
+    else
+      bringToFront();
   });
   if (!showWindow())
     return 1;
@@ -94,6 +92,8 @@ std::optional<QString> CorvintaleApp::linkArgument(const QStringList& arguments)
 
 void CorvintaleApp::openLink(const QString& link)
 {
+  // The listener asked for this session: it shows, also from the task bar.
+  bringToFront();
   Session* s = session();
   if (s->state().kind != Session::State::idle)
     s->leave();
@@ -103,6 +103,17 @@ void CorvintaleApp::openLink(const QString& link)
   // Any web page can open such a link, so it never switches the microphone on by
   // itself: it joins as a scanned code does.
   s->join(link, true);
+}
+
+void CorvintaleApp::bringToFront()
+{
+  if (!window_)
+    return;
+  window_->setWindowStates(window_->windowStates() & ~Qt::WindowMinimized);
+  // Not show(): on the desktop that is showNormal(), which would end full screen.
+  window_->setVisible(true);
+  window_->raise();
+  window_->requestActivate();
 }
 
 bool CorvintaleApp::escapePressed()

@@ -46,9 +46,13 @@ public:
   // The link a launch was given: its first argument that is not an option.
   static std::optional<QString> linkArgument(const QStringList& arguments);
 
-  // A link from outside (its full text, as the desktop handed it over): ends
-  // whatever runs, then joins it under the stored name, with the microphone off.
+  // A link from outside (its full text, as the desktop handed it over): brings
+  // the window to the front, ends whatever runs, then joins it under the stored
+  // name, with the microphone off.
   Q_INVOKABLE void openLink(const QString& link);
+  // The window shown, out of the task bar when minimised (full screen stays), on
+  // top and active.
+  void bringToFront();
   // True when the key was used (it left full screen on the desktop).
   Q_INVOKABLE bool escapePressed();
   Q_INVOKABLE void toggleFullScreen();

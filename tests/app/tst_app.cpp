@@ -148,6 +148,35 @@ private slots:
     s->leave();
   }
 
+  // A link opened while the window is out of sight brings it back, as it was.
+  void openLinkShowsTheWindow_data()
+  {
+    QTest::addColumn<int>("before");  // the window's states, or -1: hidden
+    QTest::addColumn<int>("after");
+    QTest::newRow("minimised") << int(Qt::WindowMinimized) << int(Qt::WindowNoState);
+    QTest::newRow("minimised from full screen") << int(Qt::WindowMinimized | Qt::WindowFullScreen)
+                                                << int(Qt::WindowFullScreen);
+    QTest::newRow("hidden") << -1 << int(Qt::WindowNoState);
+  }
+
+  void openLinkShowsTheWindow()
+  {
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QQuickWindow* w = app_.window();
+    if (before < 0)
+      w->hide();
+    else
+      w->setWindowStates(Qt::WindowStates(before));
+    QTRY_VERIFY(!w->isVisible() || (w->windowStates() & Qt::WindowMinimized));
+    app_.openLink(studio_.sessionLink());
+    QTRY_VERIFY(w->isVisible());
+    QTRY_COMPARE(int(w->windowStates()), after);
+    app_.session()->leave();
+    w->setWindowStates(Qt::WindowNoState);
+    QTRY_COMPARE(int(w->windowStates()), int(Qt::WindowNoState));
+  }
+
   // Escape leaves full screen on the desktop and is left to others otherwise; the
   // command (Ctrl+Meta+F, or F11) toggles full screen in both forms.
   void escape_data()
