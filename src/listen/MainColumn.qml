@@ -28,6 +28,10 @@ Item {
     readonly property real kRowPaddingH: 20
     readonly property real kRowPaddingV: 8
     readonly property real available: height - (bottomRow ? bottomBar.height : 0)
+    // The width its rows take at their full size, padding included: a layout gives
+    // it at least this where it has the room.
+    readonly property real neededWidth: 2 * kPadding + Math.max(statusGroup.neededWidth, soundGroup.neededWidth,
+                                                                studioTalkLine.visible ? studioTalkLine.neededWidth : 0)
 
     Backdrop {}
 
@@ -69,6 +73,7 @@ Item {
                 }
 
                 StudioTalkLine {
+                    id: studioTalkLine
                     visible: column.session.studio !== ""
                     width: stack.width
                     height: 30
@@ -107,10 +112,12 @@ Item {
                 }
 
                 StatusGroup {
+                    id: statusGroup
                     session: column.session
                     spacing: column.kSpacing
                 }
                 SoundGroup {
+                    id: soundGroup
                     session: column.session
                     spacing: column.kSpacing
                 }
