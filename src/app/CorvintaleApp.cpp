@@ -7,7 +7,10 @@
 
 #include <QQuickItem>
 #include <QQuickStyle>
+#include <QScreen>
 #include <QtMath>
+
+#include <algorithm>
 
 namespace {
 
@@ -55,6 +58,10 @@ bool CorvintaleApp::showWindow()
   if (!window_)
     return false;
   setMinimumWindowSize();
+  if (isMac() && window_->screen()) {
+    const int bar = menuBarHeight();
+    window_->resize(defaultScreensSize(window_->screen()->availableSize(), bar) + QSize(0, bar));
+  }
   window_->show();
   return true;
 }
@@ -139,12 +146,22 @@ bool CorvintaleApp::isFullScreen() const
   return window_ && (window_->windowStates() & Qt::WindowFullScreen);
 }
 
+QSize CorvintaleApp::defaultScreensSize(const QSize& available, int menuBarHeight)
+{
+  return QSize(std::clamp(available.width() - kFrameAllowance, kMinimumWidth, kDefaultWidth),
+               std::clamp(available.height() - kFrameAllowance - menuBarHeight, kMinimumHeight, kDefaultHeight));
+}
+
+int CorvintaleApp::menuBarHeight() const
+{
+  const auto* bar = window_ ? window_->property("menuBar").value<QQuickItem*>() : nullptr;
+  return bar && bar->isVisible() ? qCeil(bar->height()) : 0;
+}
+
 void CorvintaleApp::setMinimumWindowSize()
 {
   if (!isMac() || !window_)
     return;
   // The minimum is the screens' size: the menu bar comes on top of it.
-  const auto* bar = window_->property("menuBar").value<QQuickItem*>();
-  const int barHeight = bar && bar->isVisible() ? qCeil(bar->height()) : 0;
-  window_->setMinimumSize(QSize(kMinimumWidth, kMinimumHeight + barHeight));
+  window_->setMinimumSize(QSize(kMinimumWidth, kMinimumHeight + menuBarHeight()));
 }

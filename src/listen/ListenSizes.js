@@ -39,6 +39,14 @@ function fittedPanelWidth(W, need, pictureColumn) {
     return Math.max(kMinPanelWidth, Math.min(chatPanelWidth(W), rest))
 }
 
+// On the desktop the circle gives way to the other rows of its column (`room`,
+// the height they leave it) down to kMinCircle, so that the whole screen shows
+// without scrolling where the window has the height.
+const kMinCircle = 200
+function circleGivingWay(bound, room) {
+    return Math.min(bound, Math.max(kMinCircle, room))
+}
+
 // The wide layout's Mac cap on the circle without a picture column (M).
 function macCap(W, H, Q) {
     return Math.min(340, 0.38 * H, (W - Q) / 2)

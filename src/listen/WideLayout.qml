@@ -47,7 +47,8 @@ Item {
                 bottomRow: true
                 readonly property real full: Sizes.columnBound(available, true)
                 circleBound: layout.isMac
-                    ? Math.min(full, Sizes.macCap(layout.width, layout.height, layout.allowance))
+                    ? Sizes.circleGivingWay(Math.min(full, Sizes.macCap(layout.width, layout.height, layout.allowance)),
+                                            circleRoom)
                     : full
                 PasswordGate { view: layout.view }
             }
@@ -68,7 +69,9 @@ Item {
                 session: layout.session
                 inline: false
                 bottomRow: false
-                circleBound: Sizes.wideCircleSize(width, layout.height, layout.isMac)
+                circleBound: layout.isMac
+                    ? Sizes.circleGivingWay(Sizes.wideCircleSize(width, layout.height, true), circleRoom)
+                    : Sizes.wideCircleSize(width, layout.height, false)
                 PasswordGate { view: layout.view }
             }
             Item {

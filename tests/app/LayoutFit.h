@@ -43,6 +43,15 @@ public:
     return faults_;
   }
 
+  // The screens' own scroll views that can scroll now.
+  QStringList scrolling() const {
+    QStringList out;
+    forEachFlickable(window_->contentItem(), [&](QQuickItem* f) {
+      if (screens_.contains(f->objectName())) out << name(f);
+    });
+    return out;
+  }
+
   // The popups of the shown items (menus, alerts, pickers), open or not.
   QList<QObject*> popups() const {
     QList<QObject*> out;

@@ -5,6 +5,8 @@
 // form.
 #include "LayoutFit.h"
 
+#include "app/CorvintaleApp.h"
+
 #include "join/ViewSessions.h"
 #include "listen/ChatLines.h"
 #include "listen/PictureDriver.h"
@@ -185,6 +187,38 @@ private slots:
     QVERIFY(view);
     const QStringList faults = faultsOf(*view);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+  }
+
+  // The desktop's first window on a 1440 x 900 screen shows the whole listening
+  // screen without scrolling (the minimum window may scroll).
+  void defaultWindow_data() {
+    QTest::addColumn<bool>("chat");
+    QTest::addColumn<bool>("pictures");
+    QTest::newRow("alone") << false << false;
+    QTest::newRow("chat") << true << false;
+    QTest::newRow("pictures") << false << true;
+    QTest::newRow("chat-pictures") << true << true;
+  }
+  void defaultWindow() {
+    if (!isMac()) QSKIP("the desktop's window");
+    QFETCH(bool, chat);
+    QFETCH(bool, pictures);
+    PictureDriver driver;
+    makeLive(driver);
+    Session& s = *driver.real();
+    if (pictures) showPictures(driver);
+    if (chat) {
+      s.setMessages(chatLines(QStringLiteral("notes.txt")));
+      s.setChatOpen(true);
+    }
+    constexpr int kMenuBar = 26;
+    auto view = show(QStringLiteral("qrc:/qt/qml/Corvintale/Listen/ListenView.qml"), &s,
+                     CorvintaleApp::defaultScreensSize(QSize(1440, 900), kMenuBar));
+    QVERIFY(view);
+    QTest::qWait(400);
+    LayoutFit fit(view.get());
+    const QStringList scrolling = fit.scrolling();
+    QVERIFY2(scrolling.isEmpty(), qPrintable(scrolling.join(QLatin1Char('\n'))));
   }
 
   // A file name too long for its card keeps its start and its extension.

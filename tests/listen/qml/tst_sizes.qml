@@ -125,6 +125,18 @@ TestCase {
             near(Sizes.fittedMainWidth(row.v, row.need, row.row, 24), row.main, "main")
     }
 
+    function test_circleGivingWay_data() {
+        return [
+            { tag: "room to spare", bound: 258, room: 400, c: 258 },
+            { tag: "gives way", bound: 340, room: 292, c: 292 },
+            { tag: "no further than 200", bound: 340, room: 120, c: 200 },
+            { tag: "a smaller bound stays", bound: 180, room: 120, c: 180 },
+        ]
+    }
+    function test_circleGivingWay(row) {
+        near(Sizes.circleGivingWay(row.bound, row.room), row.c, "c")
+    }
+
     function test_macCap_data() {
         return [
             { tag: "1000x680", W: 1000, H: 680, Q: 0, M: 258.4 },
