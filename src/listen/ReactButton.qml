@@ -108,10 +108,9 @@ V2Button {
 
         // Above the button, its arrow on the button's middle, kept inside the window:
         // placed again whenever its size settles (its content may still be growing
-        // as it is about to show), and Qt keeps it within the margins besides.
+        // as it is about to show).
         property real arrowX: width / 2
         readonly property real kWindowMargin: 8
-        margins: kWindowMargin
         y: -height
         function place() {
             const at = button.mapToItem(null, 0, 0)
@@ -123,7 +122,7 @@ V2Button {
             arrowX = button.width / 2 - px
         }
         onAboutToShow: place()
-        onWidthChanged: if (visible) place()
+        onWidthChanged: place()
 
         enter: Transition {
             enabled: button.springing
