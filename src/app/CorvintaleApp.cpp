@@ -7,7 +7,10 @@
 
 #include <QQuickItem>
 #include <QQuickStyle>
+#include <QScreen>
 #include <QtMath>
+
+#include <algorithm>
 
 namespace {
 
@@ -55,6 +58,10 @@ bool CorvintaleApp::showWindow()
   if (!window_)
     return false;
   setMinimumWindowSize();
+  if (isMac() && window_->screen()) {
+    const int bar = menuBarHeight();
+    window_->resize(defaultScreensSize(window_->screen()->availableSize(), bar) + QSize(0, bar));
+  }
   window_->show();
   return true;
 }
@@ -67,12 +74,10 @@ int CorvintaleApp::run()
     return 0;
   handover.listen();  // without it this app still runs; later launches start their own
   connect(&handover, &LinkHandover::launched, this, [this](const std::optional<QString>& handed) {
-    if (window_) {
-      window_->raise();
-      window_->requestActivate();
-    }
     if (handed)
       openLink(*handed);
+    else
+      bringToFront();
   });
   if (!showWindow())
     return 1;
@@ -94,6 +99,8 @@ std::optional<QString> CorvintaleApp::linkArgument(const QStringList& arguments)
 
 void CorvintaleApp::openLink(const QString& link)
 {
+  // The listener asked for this session: it shows, also from the task bar.
+  bringToFront();
   Session* s = session();
   if (s->state().kind != Session::State::idle)
     s->leave();
@@ -103,6 +110,17 @@ void CorvintaleApp::openLink(const QString& link)
   // Any web page can open such a link, so it never switches the microphone on by
   // itself: it joins as a scanned code does.
   s->join(link, true);
+}
+
+void CorvintaleApp::bringToFront()
+{
+  if (!window_)
+    return;
+  window_->setWindowStates(window_->windowStates() & ~Qt::WindowMinimized);
+  // Not show(): on the desktop that is showNormal(), which would end full screen.
+  window_->setVisible(true);
+  window_->raise();
+  window_->requestActivate();
 }
 
 bool CorvintaleApp::escapePressed()
@@ -128,12 +146,22 @@ bool CorvintaleApp::isFullScreen() const
   return window_ && (window_->windowStates() & Qt::WindowFullScreen);
 }
 
+QSize CorvintaleApp::defaultScreensSize(const QSize& available, int menuBarHeight)
+{
+  return QSize(std::clamp(available.width() - kFrameAllowance, kMinimumWidth, kDefaultWidth),
+               std::clamp(available.height() - kFrameAllowance - menuBarHeight, kMinimumHeight, kDefaultHeight));
+}
+
+int CorvintaleApp::menuBarHeight() const
+{
+  const auto* bar = window_ ? window_->property("menuBar").value<QQuickItem*>() : nullptr;
+  return bar && bar->isVisible() ? qCeil(bar->height()) : 0;
+}
+
 void CorvintaleApp::setMinimumWindowSize()
 {
   if (!isMac() || !window_)
     return;
   // The minimum is the screens' size: the menu bar comes on top of it.
-  const auto* bar = window_->property("menuBar").value<QQuickItem*>();
-  const int barHeight = bar && bar->isVisible() ? qCeil(bar->height()) : 0;
-  window_->setMinimumSize(QSize(kMinimumWidth, kMinimumHeight + barHeight));
+  window_->setMinimumSize(QSize(kMinimumWidth, kMinimumHeight + menuBarHeight()));
 }

@@ -23,6 +23,17 @@ public:
   // The desktop window never gets smaller than this.
   static constexpr int kMinimumWidth = 1000;
   static constexpr int kMinimumHeight = 680;
+  // The screens' first size on the desktop where the screen has room for it: the
+  // whole listening screen shows without scrolling.
+  static constexpr int kDefaultWidth = 1280;
+  static constexpr int kDefaultHeight = 840;
+  // What a window manager adds around a window (title bar, borders).
+  static constexpr int kFrameAllowance = 48;
+
+  // The screens' first size on a screen whose free area is `available`, under a
+  // menu bar `menuBarHeight` high: the default, or as much as fits, never below
+  // the minimum.
+  static QSize defaultScreensSize(const QSize& available, int menuBarHeight);
 
   using SessionMaker = std::function<std::unique_ptr<Session>()>;
 
@@ -46,9 +57,13 @@ public:
   // The link a launch was given: its first argument that is not an option.
   static std::optional<QString> linkArgument(const QStringList& arguments);
 
-  // A link from outside (its full text, as the desktop handed it over): ends
-  // whatever runs, then joins it under the stored name, with the microphone off.
+  // A link from outside (its full text, as the desktop handed it over): brings
+  // the window to the front, ends whatever runs, then joins it under the stored
+  // name, with the microphone off.
   Q_INVOKABLE void openLink(const QString& link);
+  // The window shown, out of the task bar when minimised (full screen stays), on
+  // top and active.
+  void bringToFront();
   // True when the key was used (it left full screen on the desktop).
   Q_INVOKABLE bool escapePressed();
   Q_INVOKABLE void toggleFullScreen();
@@ -56,6 +71,8 @@ public:
   void setMinimumWindowSize();
 
 private:
+  int menuBarHeight() const;
+
   SessionMaker makeSession_;
   std::unique_ptr<Session> session_;
   std::unique_ptr<QQmlApplicationEngine> engine_;

@@ -4,7 +4,9 @@ import Corvintale.Design
 // A row of choices in a capsule track. Tapping an item calls `pick` with its index;
 // the caller owns the choice and passes it back as `selected`. When that happens
 // inside `pick`, the glowing ring slides to the new item on a spring; a change of
-// `selected` made at any other time moves the ring at once.
+// `selected` made at any other time moves the ring at once. The cells share the
+// width equally; the implicit width is what gives each the widest label at the
+// kit's size.
 Item {
     id: root
     property var items: []
@@ -18,6 +20,30 @@ Item {
     readonly property real _cellWidth: _count > 0 ? strip.width / _count : 0
     readonly property bool _hasSelection: selected >= 0 && selected < _count
     readonly property real _labelPoints: Theme.scaledFontPoints(14)
+    // A label stands this far in from its cell's edges: clear of the ring, which
+    // reaches 4 over a neighbour's cell, by 4 more.
+    readonly property real kLabelInset: 8
+    // The widest label at the kit's size; each cell is as wide as the widest needs.
+    readonly property real _widestLabel: {
+        let widest = 0
+        for (let i = 0; i < _count; ++i)
+            widest = Math.max(widest, metrics.advanceWidth(items[i]))
+        return metrics.font.pointSize > 0 ? widest : 0
+    }
+    // Every label of the row at one size: the kit's, or where the row is narrower
+    // than its widest label needs, one smaller size for all (down to 0.7 of it)
+    // before ends are cut. Text is drawn at whole pixel sizes, and its width grows
+    // with the pixel size: the smaller size is the largest whole one that fits.
+    readonly property int _labelPixels: measure.fontInfo.pixelSize
+    readonly property bool _shrunk: _widestLabel > _cellWidth - 2 * kLabelInset
+    readonly property int _rowPixels: {
+        if (!_shrunk || _widestLabel <= 0)
+            return _labelPixels
+        const room = Math.max(0, _cellWidth - 2 * kLabelInset - 1) // a pixel for rounding
+        return Math.max(Math.ceil(0.7 * _labelPixels), Math.floor(_labelPixels * room / _widestLabel))
+    }
+    readonly property font _labelFont: _shrunk ? Qt.font({ pixelSize: _rowPixels, weight: Font.DemiBold })
+                                               : Qt.font({ pointSize: _labelPoints, weight: Font.DemiBold })
 
     // The selection spring: response 0.32 s, damping fraction 0.8, as
     // spring = 0.016 (2 pi / response)^2 and damping = 0.016 * 4 pi * fraction / response.
@@ -41,16 +67,13 @@ Item {
         anchors.topMargin: 4
         anchors.bottomMargin: 4
         implicitHeight: measure.implicitHeight
-        implicitWidth: {
-            let sum = 0
-            for (let i = 0; i < repeater.count; ++i) {
-                const it = repeater.itemAt(i)
-                if (it)
-                    sum += it.labelWidth
-            }
-            return sum
-        }
+        implicitWidth: root._count * (Math.ceil(root._widestLabel) + 2 * root.kLabelInset)
 
+        FontMetrics {
+            id: metrics
+            font.pointSize: root._labelPoints
+            font.weight: Font.DemiBold
+        }
         V2Text { // the height of one item's label
             id: measure
             visible: false
@@ -83,7 +106,6 @@ Item {
                 id: cell
                 required property int index
                 readonly property bool isSelected: index === root.selected
-                readonly property real labelWidth: label.implicitWidth
                 readonly property alias button: tap
                 objectName: "pill" + index
                 x: index * root._cellWidth
@@ -98,14 +120,12 @@ Item {
                     text: root.items[cell.index]
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    font.pointSize: root._labelPoints
-                    font.weight: Font.DemiBold
-                    // One line: shrink to 0.7 of the size first, then cut the end off.
-                    fontSizeMode: Text.HorizontalFit
-                    minimumPointSize: root._labelPoints * 0.7
+                    font: root._labelFont
                     wrapMode: Text.NoWrap
                     maximumLineCount: 1
                     elide: Text.ElideRight
+                    leftPadding: root.kLabelInset
+                    rightPadding: root.kLabelInset
                     topPadding: 11
                     bottomPadding: 11
                     color: root.dimmed && root.dimmed.indexOf(cell.index) >= 0 ? Qt.rgba(1, 1, 1, 0.35) : "white"

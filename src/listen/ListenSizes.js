@@ -14,12 +14,37 @@ function layoutFor(W, H) {
     return W > H ? "landscape" : "portrait"
 }
 
-// The Mac chat panel's width, and the room it takes from the row (Q).
+// The Mac chat panel's width, and the room a panel Pw wide takes from the row (Q).
 function chatPanelWidth(W) {
     return Math.min(Math.max(0.25 * W, 260), 340)
 }
-function panelAllowance(W, isMac, chatOpen) {
-    return isMac && chatOpen ? chatPanelWidth(W) + 20 : 0
+function panelAllowance(Pw, isMac, chatOpen) {
+    return isMac && chatOpen ? Pw + 20 : 0
+}
+
+// The main column never gets narrower than its controls need (`need`): beside
+// the picture column it takes that room from the pictures first, which keep at
+// least kMinPicturesWidth, then from the chat panel, which keeps at least
+// kMinPanelWidth. `rowWidth` is the room of the main and picture columns and
+// `spacing` the room between them.
+const kMinPicturesWidth = 240
+const kMinPanelWidth = 240
+function fittedMainWidth(v, need, rowWidth, spacing) {
+    return Math.max(v, Math.min(need, rowWidth - spacing - kMinPicturesWidth))
+}
+// The chat panel's width beside a main column that needs `need`: it stands 24
+// after the columns and 20 in from the edge.
+function fittedPanelWidth(W, need, pictureColumn) {
+    const rest = W - 44 - need - (pictureColumn ? 24 + kMinPicturesWidth : 0)
+    return Math.max(kMinPanelWidth, Math.min(chatPanelWidth(W), rest))
+}
+
+// On the desktop the circle gives way to the other rows of its column (`room`,
+// the height they leave it) down to kMinCircle, so that the whole screen shows
+// without scrolling where the window has the height.
+const kMinCircle = 200
+function circleGivingWay(bound, room) {
+    return Math.min(bound, Math.max(kMinCircle, room))
 }
 
 // The wide layout's Mac cap on the circle without a picture column (M).

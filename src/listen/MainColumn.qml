@@ -28,6 +28,29 @@ Item {
     readonly property real kRowPaddingH: 20
     readonly property real kRowPaddingV: 8
     readonly property real available: height - (bottomRow ? bottomBar.height : 0)
+    // The height of the rows other than the level display, with their spacing.
+    readonly property real otherRowsHeight: {
+        let h = 0
+        let n = 0
+        for (let i = 0; i < stack.children.length; ++i) {
+            const row = stack.children[i]
+            // The column places no empty row, nor spacing for one.
+            if (!row.visible || (row !== circlePlace && row.height <= 0))
+                continue
+            ++n
+            if (row !== circlePlace)
+                h += row.height
+        }
+        return h + Math.max(0, n - 1) * stack.spacing
+    }
+    // The height those rows leave the level display: a layout may bound the display
+    // by it, so that every row shows without scrolling. Whole points, so that the
+    // rows never come out a fraction taller than the column.
+    readonly property real circleRoom: Math.floor(available - kPadding - bottomPadding - otherRowsHeight)
+    // The width its rows take at their full size, padding included: a layout gives
+    // it at least this where it has the room.
+    readonly property real neededWidth: 2 * kPadding + Math.max(statusGroup.neededWidth, soundGroup.neededWidth,
+                                                                studioTalkLine.visible ? studioTalkLine.neededWidth : 0)
 
     Backdrop {}
 
@@ -69,6 +92,7 @@ Item {
                 }
 
                 StudioTalkLine {
+                    id: studioTalkLine
                     visible: column.session.studio !== ""
                     width: stack.width
                     height: 30
@@ -82,6 +106,7 @@ Item {
                 }
 
                 Item {
+                    id: circlePlace
                     width: stack.width
                     height: circle.side
                     ListenCircle {
@@ -106,10 +131,12 @@ Item {
                 }
 
                 StatusGroup {
+                    id: statusGroup
                     session: column.session
                     spacing: column.kSpacing
                 }
                 SoundGroup {
+                    id: soundGroup
                     session: column.session
                     spacing: column.kSpacing
                 }

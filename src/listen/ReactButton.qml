@@ -16,6 +16,13 @@ V2Button {
     readonly property var kEmojis: ["\u{1F44D}", "\u{1F525}", "\u2764\uFE0F", "\u{1F44F}", "\u{1F501}", "\u{1F6D1}"]
     readonly property real kSymbolScale: 0.44 // of the button, for the smiley
     readonly property real kArrow: 8 // the picker's arrow, from its base to its tip
+    // Each reaction's button in the picker, smaller where the window is too narrow
+    // for the whole row at full size.
+    readonly property real kReaction: 48
+    readonly property real kReactionSpacing: 4
+    readonly property real reactionSize: Math.min(kReaction,
+        (Window.width - 2 * picker.kWindowMargin - picker.leftPadding - picker.rightPadding
+         - (kEmojis.length - 1) * kReactionSpacing) / kEmojis.length)
 
     // 0 closed, 1 open: the lit look follows `open` on the screen's spring, and at
     // once when an emoji closes the picker.
@@ -99,11 +106,13 @@ V2Button {
         padding: 8
         bottomPadding: 8 + button.kArrow
 
-        // Above the button, its arrow on the button's middle, kept inside the window.
+        // Above the button, its arrow on the button's middle, kept inside the window:
+        // placed again whenever its size settles (its content may still be growing
+        // as it is about to show).
         property real arrowX: width / 2
         readonly property real kWindowMargin: 8
         y: -height
-        onAboutToShow: {
+        function place() {
             const at = button.mapToItem(null, 0, 0)
             const windowWidth = button.Window.width
             const wanted = at.x + (button.width - width) / 2
@@ -112,6 +121,8 @@ V2Button {
             x = px
             arrowX = button.width / 2 - px
         }
+        onAboutToShow: place()
+        onWidthChanged: place()
 
         enter: Transition {
             enabled: button.springing
@@ -146,7 +157,7 @@ V2Button {
         }
 
         contentItem: Row {
-            spacing: 4
+            spacing: button.kReactionSpacing
             Repeater {
                 model: button.kEmojis
                 V2Button {
@@ -156,15 +167,15 @@ V2Button {
                     plain: true
                     // Reactions act on the stream: only while live, as the button.
                     enabled: button.enabled
-                    width: 48
-                    height: 48
+                    width: button.reactionSize
+                    height: button.reactionSize
                     Accessible.name: modelData
                     onClicked: button.pick(modelData)
                     contentItem: EmojiText {
                         text: parent.modelData
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        size: 30
+                        size: 30 * button.reactionSize / button.kReaction
                     }
                 }
             }

@@ -14,12 +14,15 @@ Column {
     readonly property real kTrailingSpace: 80
 
     width: parent ? parent.width : implicitWidth
+    // The width its controls take at their full size.
+    readonly property real neededWidth: Math.max(latency.implicitWidth, quality.implicitWidth)
 
     SectionLabel {
         objectName: "latencyCaption"
         t: ListenText.latencyCaption(group.session.latency, group.session.autoPick)
     }
     Segmented {
+        id: latency
         objectName: "latency"
         width: group.width
         items: ListenText.latencyItems
@@ -30,6 +33,7 @@ Column {
         t: "QUALITY"
     }
     Segmented {
+        id: quality
         objectName: "quality"
         width: group.width
         items: ListenText.qualityItems

@@ -15,6 +15,9 @@ Column {
         Connecting: Session.Connecting, Offline: Session.Offline })
 
     width: parent ? parent.width : implicitWidth
+    // The width its controls take at their full size.
+    readonly property real neededWidth: Math.max(actRow.fullWidth + actRow.kFitMargin,
+                                                 compare.visible ? compare.implicitWidth : 0)
 
     V2Text {
         objectName: "statusLine"

@@ -11,8 +11,12 @@ Item {
         + (session.listeners >= 1 ? " \u00b7 " + session.listeners + " listening" : "")
 
     implicitHeight: 30
+    // The width of the whole line, its text uncut.
+    readonly property real neededWidth: studioText.implicitWidth + 8 + (micOn.visible ? micOn.implicitWidth + 8 : 0)
+                                        + clock.implicitWidth
 
     V2Text {
+        id: studioText
         objectName: "studioLine"
         anchors.left: parent.left
         anchors.right: micOn.visible ? micOn.left : clock.left

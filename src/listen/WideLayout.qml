@@ -11,10 +11,12 @@ Item {
     readonly property QtObject session: view.session
 
     readonly property bool isMac: Form.isMac
-    readonly property real panelWidth: Sizes.chatPanelWidth(width)
-    readonly property real allowance: Sizes.panelAllowance(width, isMac, session.chatOpen)
     readonly property bool chatPanel: isMac && session.chatOpen
     readonly property bool pictureColumn: view.picturesActive || view.picturesReserved
+    // What the main column's controls need (0 until it is built).
+    readonly property real mainNeed: arrangement.item ? arrangement.item.need : 0
+    readonly property real panelWidth: Sizes.fittedPanelWidth(width, mainNeed, pictureColumn)
+    readonly property real allowance: Sizes.panelAllowance(panelWidth, isMac, session.chatOpen)
     readonly property real kSpacing: 24
     readonly property real kMaxMainWidth: 820
     // The chat panel's own room: its width, 20 at the trailing edge, and the row's spacing.
@@ -34,6 +36,7 @@ Item {
     Component {
         id: mainOnly
         Item {
+            readonly property real need: main.neededWidth
             MainColumn {
                 id: main
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -44,7 +47,8 @@ Item {
                 bottomRow: true
                 readonly property real full: Sizes.columnBound(available, true)
                 circleBound: layout.isMac
-                    ? Math.min(full, Sizes.macCap(layout.width, layout.height, layout.allowance))
+                    ? Sizes.circleGivingWay(Math.min(full, Sizes.macCap(layout.width, layout.height, layout.allowance)),
+                                            circleRoom)
                     : full
                 PasswordGate { view: layout.view }
             }
@@ -55,14 +59,19 @@ Item {
         id: withPictures
         Row {
             spacing: layout.kSpacing
+            readonly property real need: main.neededWidth
             MainColumn {
                 id: main
-                width: Sizes.mainColumnWidth(layout.width, layout.isMac, layout.session.chatOpen, videoSeen)
+                width: Sizes.fittedMainWidth(Sizes.mainColumnWidth(layout.width, layout.isMac, layout.session.chatOpen,
+                                                                   videoSeen),
+                                             neededWidth, parent.width, parent.spacing)
                 height: parent.height
                 session: layout.session
                 inline: false
                 bottomRow: false
-                circleBound: Sizes.wideCircleSize(width, layout.height, layout.isMac)
+                circleBound: layout.isMac
+                    ? Sizes.circleGivingWay(Sizes.wideCircleSize(width, layout.height, true), circleRoom)
+                    : Sizes.wideCircleSize(width, layout.height, false)
                 PasswordGate { view: layout.view }
             }
             Item {

@@ -69,7 +69,13 @@ void AppState::watch(QWindow* window) {
   QObject::connect(window, &QWindow::visibilityChanged, this, &AppState::windowsChanged);
   QObject::connect(window, &QObject::destroyed, this, [this, window] {
     windows_.remove(window);
-    windowsChanged();
+    if (!windows_.isEmpty()) {
+      windowsChanged();
+      return;
+    }
+    // The last window going away (the app closing) is no return to the
+    // foreground: the app stays where it was until Qt's own state next changes.
+    outOfSight_ = false;
   });
 }
 

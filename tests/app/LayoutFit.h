@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRectF>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cmath>
@@ -12,12 +15,18 @@
 // Walks a window's item tree and reports every way a shown control does not fit:
 // outside the window, outside its column (the nearest clipping ancestor, or a
 // column the caller names), over another control, a text wider or taller than its
-// item or cut off, a screen's scroll view that can scroll without its scroll bar.
-// A control is a button, a text field, a text or a choice of a pill row.
+// item or cut off, a screen's scroll view that can scroll without its scroll bar,
+// an open popup (a menu, an alert, a picker) reaching out of the window, a pill
+// row's text drawn smaller than its font (fitted on its own) or reaching a
+// neighbour's selection ring. A control is a button, a text field, a text or a
+// choice of a pill row; an open popup stands over the screen like a cover.
 class LayoutFit {
 public:
   // Less than this much overlap or overhang, in points, is rounding.
   static constexpr qreal kSlack = 0.75;
+  // A text drawn narrower than this share of its font's own width was fitted
+  // smaller (a point less at 14 is 7 % narrower; layout and metrics differ by less).
+  static constexpr qreal kFittedBelow = 0.97;
 
   // `covers`: items that stand over the screen by design (a sheet): what lies
   // under them may lie under their controls.
@@ -32,6 +41,25 @@ public:
     walk(window_->contentItem(), Context{all, all, nullptr, nullptr, false});
     checkOverlaps();
     return faults_;
+  }
+
+  // The screens' own scroll views that can scroll now.
+  QStringList scrolling() const {
+    QStringList out;
+    forEachFlickable(window_->contentItem(), [&](QQuickItem* f) {
+      if (screens_.contains(f->objectName())) out << name(f);
+    });
+    return out;
+  }
+
+  // The popups of the shown items (menus, alerts, pickers), open or not.
+  QList<QObject*> popups() const {
+    QList<QObject*> out;
+    forEachShown(window_->contentItem(), [&](QQuickItem* i) {
+      for (QObject* c : i->children())
+        if (c->inherits("QQuickPopup") && !out.contains(c)) out << c;
+    });
+    return out;
   }
 
   // Every scroll view that can scroll, scrolled to its end: what lay below the
@@ -93,6 +121,12 @@ private:
     if (!item->isVisible() || item->opacity() <= 0) return;
     if (isScrollBar(item)) return;  // it lies over its view by design
     const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    if (isA(item, "QQuickPopupItem")) {
+      ctx.cover = item;
+      if (!inside(scene, QRectF(QPointF(), window_->size()), true, true))
+        faults_ << QStringLiteral("popup %1 %2 reaches out of the window").arg(name(item), rect(scene));
+    }
+    if (kPillCell.match(item->objectName()).hasMatch()) checkPill(item);
 
     if (isControl(item) && item->width() > 0 && item->height() > 0) {
       if (!inside(scene, ctx.reach, true, true))
@@ -145,6 +179,34 @@ private:
       faults_ << QStringLiteral("%1 needs %2x%3 in %4x%5").arg(name(t)).arg(cw).arg(ch).arg(w).arg(h);
   }
 
+  // A choice of a pill row: its text at the size of its font (not fitted smaller
+  // on its own, so the row keeps one size), and inside its cell clear of where the
+  // row's selection ring reaches over a neighbour's cell.
+  void checkPill(QQuickItem* cell) {
+    QQuickItem* ring = nullptr;
+    for (QQuickItem* c : cell->parentItem()->childItems())
+      if (c->objectName() == QLatin1String("ring") && c->isVisible()) ring = c;
+    // The ring stands on the selected cell, as far over each side as over a neighbour.
+    const qreal over = ring ? std::max<qreal>(0, (ring->width() - cell->width()) / 2) : 0;
+    for (QQuickItem* t : cell->childItems()) {
+      const QString text = t->property("text").toString();
+      if (!isA(t, "QQuickText") || !t->isVisible() || text.isEmpty()) continue;
+      QFont font = t->property("font").value<QFont>();
+      font.setHintingPreference(QFont::PreferNoHinting);
+      const qreal natural = QFontMetricsF(font).horizontalAdvance(text);
+      const qreal drawn = t->property("contentWidth").toReal();
+      if (drawn < kFittedBelow * natural)
+        faults_ << QStringLiteral("%1 is drawn %2 wide, at %3 %4 wide").arg(name(t)).arg(drawn).arg(font.pointSizeF()).arg(natural);
+      const qreal lp = t->property("leftPadding").toReal(), rp = t->property("rightPadding").toReal();
+      const int align = t->property("horizontalAlignment").toInt();
+      const qreal slackX = t->width() - lp - rp - drawn;
+      const qreal left = t->x() + lp + (align == Qt::AlignHCenter ? slackX / 2 : align == Qt::AlignRight ? slackX : 0);
+      if (left < over - kSlack || left + drawn > cell->width() - over + kSlack)
+        faults_ << QStringLiteral("%1 spans %2 to %3 of its cell %4 wide, where a neighbour's ring reaches %5 in")
+                       .arg(name(t)).arg(left).arg(left + drawn).arg(cell->width()).arg(over);
+    }
+  }
+
   void checkScrollBar(QQuickItem* flickable) {
     for (QQuickItem* c : flickable->childItems()) {
       auto* handle = isScrollBar(c) ? c->property("contentItem").value<QQuickItem*>() : nullptr;
@@ -182,12 +244,19 @@ private:
       }
   }
 
+  static void forEachShown(QQuickItem* item, const std::function<void(QQuickItem*)>& f) {
+    if (!item->isVisible()) return;
+    f(item);
+    for (QQuickItem* c : item->childItems()) forEachShown(c, f);
+  }
   static void forEachFlickable(QQuickItem* item, const std::function<void(QQuickItem*)>& f) {
     if (!item->isVisible()) return;
     if (isFlickable(item) && canScroll(item)) f(item);
     for (QQuickItem* c : item->childItems()) forEachFlickable(c, f);
   }
 
+  // A pill row's cells are "pill0", "pill1", …
+  inline static const QRegularExpression kPillCell{QStringLiteral("^pill\\d+$")};
   QQuickWindow* window_;
   QStringList columns_;
   QStringList covers_;

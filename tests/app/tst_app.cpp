@@ -40,7 +40,8 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(app_.window()));
   }
 
-  // On the desktop the screens get at least 1000 × 680 below the menu bar.
+  // On the desktop the screens get at least 1000 × 680 below the menu bar, and at
+  // first as much of the default as the screen has room for.
   void minimumWindowSize()
   {
     QQuickWindow* window = app_.window();
@@ -51,11 +52,29 @@ private slots:
     }
     auto* screen = window->findChild<QQuickItem*>(QStringLiteral("joinView"));
     QVERIFY(screen);
-    QCOMPARE(screen->size(), QSizeF(1000, 680)); // the default window
+    const int bar = window->minimumHeight() - CorvintaleApp::kMinimumHeight;
+    QCOMPARE(screen->size(), QSizeF(CorvintaleApp::defaultScreensSize(window->screen()->availableSize(), bar)));
     window->resize(window->minimumSize());
     // The window's items follow its new size once the resize has come through.
     QTRY_COMPARE(window->contentItem()->height(), qreal(window->minimumHeight()));
     QCOMPARE(screen->size(), QSizeF(1000, 680));
+  }
+
+  // The first size where the screen has room for it, else what fits, else the minimum.
+  void defaultScreensSize_data()
+  {
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<QSize>("screens");
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << QSize(1280, 840);
+    QTest::newRow("1440x900") << QSize(1440, 900) << QSize(1280, 826);
+    QTest::newRow("1366x768") << QSize(1366, 768) << QSize(1280, 694);
+    QTest::newRow("800x600") << QSize(800, 600) << QSize(1000, 680);
+  }
+  void defaultScreensSize()
+  {
+    QFETCH(QSize, available);
+    QFETCH(QSize, screens);
+    QCOMPARE(CorvintaleApp::defaultScreensSize(available, 26), screens);
   }
 
   void menuCommand()
@@ -183,6 +202,35 @@ private slots:
     QTRY_COMPARE(s->state().kind, Kind::error);
     QVERIFY(s->state().sentence.contains(QStringLiteral("night owl")));
     s->leave();
+  }
+
+  // A link opened while the window is out of sight brings it back, as it was.
+  void openLinkShowsTheWindow_data()
+  {
+    QTest::addColumn<int>("before");  // the window's states, or -1: hidden
+    QTest::addColumn<int>("after");
+    QTest::newRow("minimised") << int(Qt::WindowMinimized) << int(Qt::WindowNoState);
+    QTest::newRow("minimised from full screen") << int(Qt::WindowMinimized | Qt::WindowFullScreen)
+                                                << int(Qt::WindowFullScreen);
+    QTest::newRow("hidden") << -1 << int(Qt::WindowNoState);
+  }
+
+  void openLinkShowsTheWindow()
+  {
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QQuickWindow* w = app_.window();
+    if (before < 0)
+      w->hide();
+    else
+      w->setWindowStates(Qt::WindowStates(before));
+    QTRY_VERIFY(!w->isVisible() || (w->windowStates() & Qt::WindowMinimized));
+    app_.openLink(studio_.sessionLink());
+    QTRY_VERIFY(w->isVisible());
+    QTRY_COMPARE(int(w->windowStates()), after);
+    app_.session()->leave();
+    w->setWindowStates(Qt::WindowNoState);
+    QTRY_COMPARE(int(w->windowStates()), int(Qt::WindowNoState));
   }
 
   // Escape leaves full screen on the desktop and is left to others otherwise; the

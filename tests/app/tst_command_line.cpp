@@ -1,5 +1,5 @@
-// The installed program from the outside: --help and --version answer without a
-// window or a hand-over, and `cmake --install` lays out a desktop app (program,
+// The installed program from the outside: --help and --version answer, and an
+// unknown option is refused, without a window or a hand-over, and `cmake --install` lays out a desktop app (program,
 // desktop entry, icon, software-centre entry).
 #include "app/LinkHandover.h"
 
@@ -23,19 +23,32 @@ private slots:
   void answersAndEnds_data()
   {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("printed");  // a line the output holds
-    QTest::newRow("--help") << QStringList{"--help"} << "Usage: ";
-    QTest::newRow("-h") << QStringList{"-h"} << "Usage: ";
-    QTest::newRow("--help with a link") << QStringList{"palvorenix://studio", "--help"} << "[link]";
-    QTest::newRow("--help-all") << QStringList{"--help-all"} << "Usage: ";
-    QTest::newRow("--version") << QStringList{"--version"} << "corvintale " CORVINTALE_VERSION "\n";
-    QTest::newRow("-v with a link") << QStringList{"-v", "palvorenix://studio"} << "corvintale " CORVINTALE_VERSION "\n";
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("printed");  // what the output holds: standard output on 0, else standard error
+    const QStringList usage{"Usage: "};
+    const QStringList version{"corvintale " CORVINTALE_VERSION "\n"};
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << usage;
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << usage;
+    QTest::newRow("--help with a link") << QStringList{"palvorenix://studio", "--help"} << 0 << QStringList{"[link]"};
+    QTest::newRow("--help-all") << QStringList{"--help-all"} << 0 << usage;
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << version;
+    QTest::newRow("-v with a link") << QStringList{"-v", "palvorenix://studio"} << 0 << version;
+    // Qt's own options are the app's too: they pass as options, not as the link.
+    QTest::newRow("Qt's options") << QStringList{"-platform", "offscreen", "--style=Basic", "-reverse", "-v"} << 0
+                                  << version;
+    const QStringList refused{"Usage: ", "[link]"};
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << (QStringList{"'bogus'"} + refused);
+    QTest::newRow("unknown option with a link") << QStringList{"palvorenix://studio", "-x"} << 2
+                                                << (QStringList{"'x'"} + refused);
+    QTest::newRow("Qt's option without its value") << QStringList{"-platform"} << 2
+                                                   << (QStringList{"'-platform'"} + refused);
   }
 
   void answersAndEnds()
   {
     QFETCH(QStringList, arguments);
-    QFETCH(QString, printed);
+    QFETCH(int, code);
+    QFETCH(QStringList, printed);
     QTemporaryDir run;
     LinkHandover running(QDir(run.path()).filePath(QStringLiteral("corvintale.link")));
     QVERIFY(running.listen());
@@ -53,14 +66,28 @@ private slots:
     // The running app answers on this loop; give it the chance while waiting.
     QTRY_COMPARE_WITH_TIMEOUT(launch.state(), QProcess::NotRunning, 10000);
     QCOMPARE(launch.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(launch.exitCode(), 0);
     const QString out = QString::fromLocal8Bit(launch.readAllStandardOutput());
-    QVERIFY2(out.contains(printed), qPrintable(out));
+    const QString err = QString::fromLocal8Bit(launch.readAllStandardError());
+    QVERIFY2(launch.exitCode() == code, qPrintable(out + err));
+    for (const QString& p : printed)
+      QVERIFY2((code == 0 ? out : err).contains(p), qPrintable(out + err));
     QCOMPARE(launched.size(), 0);
+  }
+
+  // The entry starts the installed program by its full path: the prefix's bin
+  // folder need not be on PATH (a prefix under the home folder seldom is).
+  void installsADesktopApp_data()
+  {
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("exec");
+    QTest::newRow("/usr") << "/usr" << "Exec=/usr/bin/corvintale %u";
+    QTest::newRow("a prefix with a space") << "/home/ana/my apps" << "Exec=\"/home/ana/my apps/bin/corvintale\" %u";
   }
 
   void installsADesktopApp()
   {
+    QFETCH(QString, prefix);
+    QFETCH(QString, exec);
     QTemporaryDir root;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DESTDIR", root.path());
@@ -68,16 +95,16 @@ private slots:
     install.setProcessEnvironment(env);
     install.setProcessChannelMode(QProcess::MergedChannels);
     install.start(QStringLiteral(CMAKE_COMMAND),
-                  {"--install", QStringLiteral(BUILD_DIR), "--prefix", "/usr"});
+                  {"--install", QStringLiteral(BUILD_DIR), "--prefix", prefix});
     QVERIFY(install.waitForFinished(60000));
     QVERIFY2(install.exitCode() == 0, install.readAll().constData());
-    const QDir usr(root.filePath(QStringLiteral("usr")));
+    const QDir usr(root.path() + prefix);
 
     QVERIFY(QFileInfo(usr.filePath("bin/corvintale")).isExecutable());
 
     const QString entry = read(usr.filePath("share/applications/corvintale.desktop"));
     const QStringList lines = entry.split(QLatin1Char('\n'));
-    QVERIFY(lines.contains(QStringLiteral("Exec=corvintale %u")));
+    QVERIFY2(lines.contains(exec), qPrintable(entry));
     QVERIFY(lines.contains(QStringLiteral("MimeType=x-scheme-handler/palvorenix;")));
     const QString icon = value(lines, QStringLiteral("Icon="));
     QCOMPARE(icon, QStringLiteral("corvintale"));

@@ -5,6 +5,8 @@
 // form.
 #include "LayoutFit.h"
 
+#include "app/CorvintaleApp.h"
+
 #include "join/ViewSessions.h"
 #include "listen/ChatLines.h"
 #include "listen/PictureDriver.h"
@@ -13,6 +15,7 @@
 
 #include <QDir>
 #include <functional>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QTest>
@@ -78,20 +81,63 @@ QList<Session::Msg> chatLines(const QString& fileName) {
   return lines;
 }
 
+// The screen as the app's root view builds it: asynchronously, between frames (so
+// what is measured only once shown, such as a popup's content, is not yet).
 std::unique_ptr<QQuickView> show(const QString& url, QObject* session, const QSize& size) {
   auto view = std::make_unique<QQuickView>();
   view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
   view->setResizeMode(QQuickView::SizeRootObjectToView);
-  view->setInitialProperties({{QStringLiteral("session"), QVariant::fromValue(session)}});
-  view->setSource(QUrl(url));
+  auto* component = new QQmlComponent(view->engine(), view.get());
+  component->setData("import QtQuick\n"
+                     "Loader {\n"
+                     "  required property QtObject session\n"
+                     "  required property url screen\n"
+                     "  asynchronous: true\n"
+                     "  Component.onCompleted: setSource(screen, { session: session })\n"
+                     "}\n",
+                     QUrl());
+  QObject* loader = component->createWithInitialProperties(
+      {{QStringLiteral("session"), QVariant::fromValue(session)}, {QStringLiteral("screen"), QUrl(url)}});
+  if (!loader) return {};
+  view->setContent(QUrl(), component, loader);
   view->resize(size);
   view->show();
   if (!QTest::qWaitForWindowExposed(view.get())) return {};
+  constexpr int kReady = 1;  // Loader.Ready
+  if (!QTest::qWaitFor([&] { return loader->property("status").toInt() == kReady; })) return {};
   return view;
 }
 
-// Checks the window at rest and scrolled to the end; the faults of both, once each.
-// What it checked at rest is kept in build/screenshots/ for the eye.
+// Opens each popup of what shows (menus, alerts, pickers) in turn and checks the
+// window while it is open: the faults it adds.
+void addPopupFaults(QQuickView& view, LayoutFit& fit, QStringList& faults) {
+  for (QObject* popup : fit.popups()) {
+    // Where it settles counts, not its way in and out.
+    popup->setProperty("enter", QVariant::fromValue<QObject*>(nullptr));
+    popup->setProperty("exit", QVariant::fromValue<QObject*>(nullptr));
+    const QString what = popup->objectName().isEmpty() ? QString::fromLatin1(popup->metaObject()->className())
+                                                        : popup->objectName();
+    QMetaObject::invokeMethod(popup, "open");
+    if (!QTest::qWaitFor([&] { return popup->property("opened").toBool(); })) {
+      faults << what + QStringLiteral(" does not open");
+      continue;
+    }
+    QTest::qWait(50);
+    view.grabWindow().save(QStringLiteral(SCREENSHOT_DIR "/fit-%1-%2-%3-%4.png")
+                               .arg(isMac() ? "desktop" : "phone", QString::fromLatin1(QTest::currentTestFunction()),
+                                    QString::fromLatin1(QTest::currentDataTag()), what));
+    for (const QString& f : fit.faults())
+      if (!faults.contains(f) && !faults.contains(QStringLiteral("scrolled to the end: ") + f))
+        faults << QStringLiteral("with %1 open: %2").arg(what, f);
+    QMetaObject::invokeMethod(popup, "close");
+    if (!QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }))
+      faults << what + QStringLiteral(" does not close");
+  }
+}
+
+// Checks the window at rest, scrolled to the end and with each popup open; the
+// faults of all, once each. What it checked at rest is kept in build/screenshots/
+// for the eye.
 QStringList faultsOf(QQuickView& view) {
   // The phone's chat sheet covers the screen under it by design.
   const QStringList covers{QStringLiteral("chatSheetPanel")};
@@ -106,6 +152,7 @@ QStringList faultsOf(QQuickView& view) {
   QTest::qWait(50);
   for (const QString& f : fit.faults())
     if (!faults.contains(f)) faults << QStringLiteral("scrolled to the end: ") + f;
+  addPopupFaults(view, fit, faults);
   return faults;
 }
 
@@ -140,6 +187,38 @@ private slots:
     QVERIFY(view);
     const QStringList faults = faultsOf(*view);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+  }
+
+  // The desktop's first window on a 1440 x 900 screen shows the whole listening
+  // screen without scrolling (the minimum window may scroll).
+  void defaultWindow_data() {
+    QTest::addColumn<bool>("chat");
+    QTest::addColumn<bool>("pictures");
+    QTest::newRow("alone") << false << false;
+    QTest::newRow("chat") << true << false;
+    QTest::newRow("pictures") << false << true;
+    QTest::newRow("chat-pictures") << true << true;
+  }
+  void defaultWindow() {
+    if (!isMac()) QSKIP("the desktop's window");
+    QFETCH(bool, chat);
+    QFETCH(bool, pictures);
+    PictureDriver driver;
+    makeLive(driver);
+    Session& s = *driver.real();
+    if (pictures) showPictures(driver);
+    if (chat) {
+      s.setMessages(chatLines(QStringLiteral("notes.txt")));
+      s.setChatOpen(true);
+    }
+    constexpr int kMenuBar = 26;
+    auto view = show(QStringLiteral("qrc:/qt/qml/Corvintale/Listen/ListenView.qml"), &s,
+                     CorvintaleApp::defaultScreensSize(QSize(1440, 900), kMenuBar));
+    QVERIFY(view);
+    QTest::qWait(400);
+    LayoutFit fit(view.get());
+    const QStringList scrolling = fit.scrolling();
+    QVERIFY2(scrolling.isEmpty(), qPrintable(scrolling.join(QLatin1Char('\n'))));
   }
 
   // A file name too long for its card keeps its start and its extension.

@@ -69,6 +69,7 @@ private slots:
   void appMoves_data();
   void appMoves();
   void desktopFocusAndWindow();
+  void windowClosedReconnectsNothing();
   void interruptions_data();
   void interruptions();
   void interruptionWhileTalking_data();
@@ -353,6 +354,30 @@ void SessionLife::desktopFocusAndWindow() {
   QVERIFY(!s.sendPaused.get());
   QVERIFY(rebuffering(s.player()));
   QTRY_COMPARE(f.studio.connections(StudioConnection::Kind::pictures).size(), 2);
+  s.leave();
+}
+
+// The app quitting: its window closes, then goes, while the session still runs.
+// Neither brings anything back: no fresh pictures socket, no resumed playback.
+void SessionLife::windowClosedReconnectsNothing() {
+  if (!isMac()) QSKIP("the desktop's rule");
+  SessionStudio f(studioWith({{"screen", true}}));
+  Session& s = *f.session;
+  auto window = std::make_unique<QWindow>();
+  window->resize(200, 200);
+  window->show();
+  window->requestActivate();
+  QTRY_VERIFY(AppState::shared().isActive());
+  f.join();
+  QTRY_COMPARE(s.state().kind, Session::State::live);
+  QTRY_COMPARE(f.studio.connections(StudioConnection::Kind::pictures).size(), 1);
+
+  window->close();
+  QTRY_VERIFY(s.sendPaused.get());
+  window.reset();
+  QTest::qWait(300);
+  QCOMPARE(f.studio.connections(StudioConnection::Kind::pictures).size(), 1);
+  QVERIFY(s.sendPaused.get());
   s.leave();
 }
 

@@ -55,7 +55,10 @@ int main(int argc, char** argv) {
   const QCommandLineOption format("format", "Audio format until the listener chooses: f32, s24, s16 or aac.",
                                   "format", "s24");
   const QCommandLineOption ping("ping", "Seconds between the studio's pings (0: none).", "seconds", "2");
-  const QCommandLineOption pictures("pictures", "Test pictures a second on every pictures socket.", "count", "4");
+  const QCommandLineOption pictures("pictures",
+                                    "Offer the studio's screen (\"screen\":true in the \"hello\", unless --hello "
+                                    "sets it) and send this many test pictures a second on every pictures socket.",
+                                    "count", "4");
   p.addOptions({port, name, code, second, admission, password, meeting, salt, hello, sound, format, ping, pictures});
   p.process(app);
 
@@ -87,6 +90,8 @@ int main(int argc, char** argv) {
     }
     o.hello = d.object();
   }
+  // Without the offer the app opens no pictures socket: asking for pictures asks for it.
+  if (p.isSet(pictures) && !o.hello.contains(QStringLiteral("screen"))) o.hello[QStringLiteral("screen")] = true;
 
   const QString signal = p.value(sound).toLower();
   if (signal == QLatin1String("tone"))

@@ -28,6 +28,15 @@ Item {
         selected: 1
     }
 
+    // A label at the kit's size.
+    Text {
+        id: kitLabel
+        visible: false
+        text: "Ag"
+        font.pointSize: Theme.scaledFontPoints(14)
+        font.weight: Font.DemiBold
+    }
+
     TestCase {
         name: "V2Pills"
         when: windowShown
@@ -92,14 +101,17 @@ Item {
                 compare(cell(pills, i).isSelected, false)
         }
 
+        // A row too narrow for its widest label shrinks all its labels alike (one
+        // size for the row), down to 0.7 of the kit's size, then cuts the end off.
         function test_longTextShrinksThenTruncates() {
             const label = cell(tight, 0).children[0]
             compare(label.lineCount, 1)
             verify(label.truncated, "cut off once shrunk as far as allowed")
-            verify(label.fontInfo.pointSize <= label.font.pointSize * 0.7 + 0.5, "shrunk to 0.7 first")
+            const kit = kitLabel.fontInfo.pixelSize
+            verify(label.fontInfo.pixelSize <= Math.ceil(kit * 0.7), "shrunk to 0.7 first: " + label.fontInfo.pixelSize + " of " + kit)
             const short_ = cell(tight, 1).children[0]
             compare(short_.truncated, false)
-            verify(Math.abs(short_.fontInfo.pointSize - short_.font.pointSize) < 0.5)
+            compare(short_.fontInfo.pixelSize, label.fontInfo.pixelSize, "one size for the row")
         }
     }
 }

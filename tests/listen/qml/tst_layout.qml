@@ -150,7 +150,9 @@ Item {
             const v = screen(1000, 680)
             const A = 680 - 74
             const F = Sizes.columnBound(A, true)
-            const bound = testPhone ? F : Math.min(F, Sizes.macCap(1000, 680, 0))
+            // On the desktop it also gives way to the column's other rows.
+            const room = findChild(layoutItem(v), "mainScroll").parent.circleRoom
+            const bound = testPhone ? F : Sizes.circleGivingWay(Math.min(F, Sizes.macCap(1000, 680, 0)), room)
             compare(circleSide(v), Math.min(bound, 820 - 40 - 16))
         }
 

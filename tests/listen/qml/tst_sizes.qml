@@ -101,10 +101,40 @@ TestCase {
     }
     function test_wideColumns(row) {
         near(Sizes.chatPanelWidth(row.W), row.Pw, "Pw")
-        near(Sizes.panelAllowance(row.W, row.mac, row.chat), row.Q, "Q")
+        near(Sizes.panelAllowance(Sizes.chatPanelWidth(row.W), row.mac, row.chat), row.Q, "Q")
         const v = Sizes.mainColumnWidth(row.W, row.mac, row.chat, row.video)
         near(v, row.v, "v")
         near(Sizes.wideCircleSize(v, row.H, row.mac), row.c, "c")
+    }
+
+    // A main column that needs more than v takes it from the pictures, which keep
+    // 240, then from the chat panel, which keeps 240.
+    function test_fitted_data() {
+        // `row` is the room beside a panel Pw wide: W - 24 - Pw - 20.
+        return [
+            { tag: "need under v", W: 1000, v: 260, need: 200, pictures: true, Pw: 260, row: 696, main: 260 },
+            { tag: "need from the pictures", W: 1000, v: 260, need: 394, pictures: true, Pw: 260, row: 696, main: 394 },
+            { tag: "then from the panel", W: 1000, v: 260, need: 450, pictures: true, Pw: 242, row: 714, main: 450 },
+            { tag: "both keep their least", W: 1000, v: 260, need: 500, pictures: true, Pw: 240, row: 716, main: 452 },
+            { tag: "no picture column", W: 1000, need: 700, pictures: false, Pw: 256 },
+        ]
+    }
+    function test_fitted(row) {
+        near(Sizes.fittedPanelWidth(row.W, row.need, row.pictures), row.Pw, "Pw")
+        if (row.pictures)
+            near(Sizes.fittedMainWidth(row.v, row.need, row.row, 24), row.main, "main")
+    }
+
+    function test_circleGivingWay_data() {
+        return [
+            { tag: "room to spare", bound: 258, room: 400, c: 258 },
+            { tag: "gives way", bound: 340, room: 292, c: 292 },
+            { tag: "no further than 200", bound: 340, room: 120, c: 200 },
+            { tag: "a smaller bound stays", bound: 180, room: 120, c: 180 },
+        ]
+    }
+    function test_circleGivingWay(row) {
+        near(Sizes.circleGivingWay(row.bound, row.room), row.c, "c")
     }
 
     function test_macCap_data() {
