@@ -16,6 +16,9 @@ Column {
 
     width: parent ? parent.width : implicitWidth
 
+    // A new sentence is told to a screen reader as it comes.
+    onStatusTextChanged: news.say(statusText)
+
     V2Text {
         objectName: "statusLine"
         width: group.width
@@ -25,6 +28,7 @@ Column {
         wrapMode: Text.Wrap
         font.pointSize: Theme.scaledFontPoints(13)
         color: Theme.soft
+        V2Announcer { id: news }
     }
 
     // The session action row (camera, switch camera, talk, mono), 2 above and below.
