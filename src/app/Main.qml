@@ -68,6 +68,7 @@ ApplicationWindow {
             contentItem: V2Text {
                 text: entry.text.replace(/&(.)/, "<u>$1</u>")
                 textFormat: Text.StyledText
+                Accessible.name: entry.text.replace("&", "")
                 font: entry.font
                 color: Theme.text
                 verticalAlignment: Text.AlignVCenter
