@@ -19,6 +19,9 @@ Item {
                                       || session.state === Session.Live
     readonly property bool listenReady: root.listening && listenLoader.status === Loader.Ready
     readonly property Item screen: root.listenReady ? listenLoader.item : joinLoader.item
+    // The listening screen, once shown, starts on its main control (the join screen
+    // places the keyboard itself as it starts).
+    onListenReadyChanged: if (listenReady) Qt.callLater(() => { if (root.listenReady) listenLoader.item.focusMain() })
 
     Loader {
         id: joinLoader

@@ -50,7 +50,7 @@ private:
 QAccessibleInterface* coveredFactory(const QString&, QObject* object)
 {
   auto* item = qobject_cast<QQuickItem*>(object);
-  return item && AccessibleCover::covers(item) ? new CoveredItem(item) : nullptr;
+  return item && AccessibleCover::covers(item) ? AccessibleCover::hiddenStandIn(item) : nullptr;
 }
 
 void forEachItem(QQuickItem* item, const std::function<void(QQuickItem*)>& fn)
@@ -99,6 +99,16 @@ void AccessibleCover::setActive(bool active)
   active_ = active;
   refresh();
   emit activeChanged();
+}
+
+QAccessibleInterface* AccessibleCover::hiddenStandIn(QQuickItem* item)
+{
+  return new CoveredItem(item);
+}
+
+bool AccessibleCover::isHiddenStandIn(const QAccessibleInterface* iface)
+{
+  return dynamic_cast<const CoveredItem*>(iface) != nullptr;
 }
 
 bool AccessibleCover::covers(const QQuickItem* item)

@@ -5,6 +5,8 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
+class QAccessibleInterface;
+
 // Takes what lies under a sheet or an alert out of the accessibility tree, while
 // it stays drawn: while `active`, `target` and everything in it is offered to
 // screen readers as one hidden item without children. Popups (they stand in the
@@ -26,6 +28,10 @@ public:
 
   // Whether an active cover hides `item`.
   static bool covers(const QQuickItem* item);
+  // The hidden, childless stand-in offered for an item that is not to be read out,
+  // and whether an interface is one.
+  static QAccessibleInterface* hiddenStandIn(QQuickItem* item);
+  static bool isHiddenStandIn(const QAccessibleInterface* iface);
 
 signals:
   void targetChanged();

@@ -51,6 +51,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: row.session.camAllowed
             Accessible.name: row.camOn ? "Turn camera off" : "Turn camera on"
+            checkedState: row.camOn
             contentItem: V2ActFace {
                 size: row.kFace * row.fit
                 lit: row.camOn
@@ -89,6 +90,7 @@ Item {
             enabled: row.canTalk || on
             opacity: !enabled ? 0.4 : pressed ? _pressedOpacity : 1
             Accessible.name: on ? "Tap to stop" : "Tap to talk"
+            checkedState: on
             leftPadding: row.talkPadding * row.fit
             rightPadding: leftPadding
             implicitHeight: row.kTalkHeight * row.fit
@@ -147,6 +149,7 @@ Item {
             plain: true
             anchors.verticalCenter: parent.verticalCenter
             Accessible.name: row.session.mono ? "Mono is on" : "Mono is off"
+            checkedState: row.session.mono
             contentItem: V2ActFace {
                 size: row.kFace * row.fit
                 lit: row.session.mono

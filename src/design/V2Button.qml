@@ -22,6 +22,16 @@ T.AbstractButton {
         return false
     }
     readonly property real _pressedOpacity: plainStyle ? 0.75 : 0.35
+    // A toggle or a choice: what it shows now (on, or chosen), which its owner keeps.
+    // Given, the button is checkable with that state for screen readers; a click
+    // only asks the owner, whose answer comes back through it.
+    property var checkedState: undefined
+    checkable: checkedState !== undefined
+    checked: checkedState === true
+    onToggled: checked = Qt.binding(() => checkedState === true)
+    // Qt gives a screen reader the button's state only as accessibility starts.
+    Accessible.checkable: checkable
+    Accessible.checked: checked
 
     focusPolicy: Qt.TabFocus
     hoverEnabled: false

@@ -136,6 +136,7 @@ Item {
                     anchors.fill: parent
                     containmentMask: Rectangle { width: cell.width; height: cell.height; radius: cell.height / 2 }
                     Accessible.name: label.text
+                    checkedState: cell.isSelected
                     // Left and Right move along the row; Space or Return picks.
                     Keys.onLeftPressed: root.focusItem(cell.index - 1)
                     Keys.onRightPressed: root.focusItem(cell.index + 1)

@@ -49,6 +49,7 @@ Item {
         anchors.fill: parent
         focusRadius: 12 * root.k
         Accessible.name: root.circle.paused ? "Play" : "Pause"
+        checkedState: root.circle.paused
         onClicked: root.circle.togglePaused()
     }
 }

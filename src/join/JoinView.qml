@@ -82,6 +82,23 @@ Item {
         fields.rewriteAliasHosts()
         if (session.state === Session.Error)
             delayedScroll.createObject(view, { action: scrollToError })
+        Qt.callLater(focusStart)
+    }
+    // The keyboard starts in the first empty field, or on Join when both are filled;
+    // after a failure, where nothing in the form has it, in the link to try again.
+    function focusStart() {
+        const afterError = session.state === Session.Error
+        const target = afterError ? form.linkField
+                     : myName.trim() === "" ? form.nameField
+                     : linkBlank ? form.linkField
+                     : form.joinButton
+        target.forceActiveFocus(Qt.TabFocusReason)
+    }
+    function formHasFocus() {
+        for (let it = Window.activeFocusItem; it; it = it.parent)
+            if (it === form)
+                return true
+        return false
     }
     function sizeChanged(size) {
         if (anyFocus) {
@@ -126,8 +143,11 @@ Item {
     Connections {
         target: view.session
         function onStateChanged() {
-            if (view.session.state === Session.Error)
+            if (view.session.state === Session.Error) {
                 Qt.callLater(view.scrollToError)
+                if (!view.formHasFocus() && !view.scanning)
+                    Qt.callLater(view.focusStart)
+            }
         }
     }
 
@@ -162,6 +182,9 @@ Item {
         contentHeight: Math.max(height, arrangement.naturalHeight)
         boundsBehavior: contentHeight > height ? Flickable.DragAndOvershootBounds : Flickable.StopAtBounds
         clip: true
+        // Read out as the panel that holds the column; the keyboard's place stays in view.
+        Accessible.role: Accessible.Pane
+        Viewport { flickable: flick }
         // Shown for as long as there is more than fits.
         ScrollBar.vertical: ScrollBar {
             policy: flick.contentHeight > flick.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded

@@ -31,6 +31,12 @@ Rectangle {
         dismissed()
     }
 
+    // It opens on its close button; closed, the focus goes back to what opened it.
+    FocusHandback {
+        open: true
+        first: close
+    }
+
     // Taps do not reach the screen below.
     MouseArea { anchors.fill: parent }
 

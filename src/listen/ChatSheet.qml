@@ -23,10 +23,12 @@ Item {
     Component.onCompleted: {
         if (session.unread !== 0)
             session.unread = 0
-        // The keyboard goes on in the chat, at its first control (not the field,
-        // which would bring up a phone's keyboard): Tab goes on from there, Escape
-        // closes it. Once the sheet stands in the window, a turn later.
-        Qt.callLater(() => close.forceActiveFocus())
+    }
+    // The keyboard goes on in the chat, in the message field; Escape closes it, and
+    // closed, the focus goes back to what opened it.
+    FocusHandback {
+        open: true
+        first: field
     }
     Keys.onEscapePressed: session.chatOpen = false
 
@@ -79,6 +81,10 @@ Item {
             clip: true
             spacing: sheet.kSpacing
             boundsBehavior: Flickable.StopAtBounds
+            // Read out as the list of lines; the keyboard's place stays in view.
+            Accessible.role: Accessible.List
+            Accessible.name: "Messages"
+            Viewport { flickable: list }
             model: sheet.session.messages
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
             delegate: MessageRow {
@@ -91,7 +97,11 @@ Item {
             // A change in the number of lines scrolls the list to its end; opening
             // the sheet does not (the lines it opens with arrive before `armed`).
             property bool armed: false
-            Component.onCompleted: Qt.callLater(() => { armed = true })
+            // (A method, not a closure: a call left after the sheet closed is dropped.)
+            Component.onCompleted: Qt.callLater(arm)
+            function arm() {
+                armed = true
+            }
             onCountChanged: {
                 if (armed && count > 0)
                     Qt.callLater(scrollToEnd)

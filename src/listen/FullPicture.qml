@@ -73,6 +73,11 @@ Rectangle {
         }
     }
     Component.onCompleted: forceActiveFocus()
+    // Closed, the focus goes back to what opened the viewer.
+    FocusHandback {
+        open: true
+        within: viewer
+    }
 
     // The picture of an id, or undefined (a peer that is gone, the own camera
     // before its first preview).

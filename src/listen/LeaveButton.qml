@@ -39,6 +39,10 @@ V2Button {
         border.color: Qt.rgba(V2Palette.accent.r, V2Palette.accent.g, V2Palette.accent.b, 0.55)
     }
 
+    // The alert opens on its default action, "Leave"; closed (its focus let go), the
+    // focus comes back here.
+    FocusHandback { open: button.asking || alert.visible }
+
     ListenAlert {
         id: alert
         objectName: "leaveAlert"
@@ -47,9 +51,11 @@ V2Button {
         closePolicy: Popup.CloseOnEscape
         focus: true // so that Escape reaches it
         visible: button.asking
+        first: confirm
         onClosed: button.asking = false
         buttons: [
             AlertButton {
+                id: confirm
                 objectName: "leaveConfirm"
                 text: "Leave"
                 onClicked: {

@@ -14,6 +14,9 @@ Popup {
     property alias buttons: row.data
     // What Escape does, as the alert's cancel action; none leaves the key to the popup.
     property var cancel: null
+    // The control the keyboard starts on, its ring shown, once the alert is open.
+    property Item first: null
+    onOpened: if (first) first.forceActiveFocus(Qt.TabFocusReason)
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -32,6 +35,13 @@ Popup {
     AccessibleCover {
         target: alert.parent ? alert.parent.parent : null
         active: alert.visible
+    }
+
+    // Read out as a dialog named by its title, its message as the description.
+    PopupName {
+        content: alert.contentItem
+        name: alert.title
+        description: alert.message
     }
 
     contentItem: Column {

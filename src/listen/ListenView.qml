@@ -104,7 +104,21 @@ Item {
         presented: listenView.session.chatOpen && !Form.isMac
     }
 
-    PasswordAlert { view: listenView }
+    // Each new line from others is told to a screen reader as it comes; lines that
+    // come together (a replay) are told as their last.
+    V2Announcer { id: chatNews }
+    Connections {
+        target: listenView.session.messages
+        function onRowsInserted(parent, first, last) {
+            const m = listenView.session.messages.get(last)
+            if (!m.mine)
+                chatNews.say(m.who + ": " + m.text)
+        }
+    }
+
+    PasswordAlert { id: passwordAlert; view: listenView }
+    // The alert takes the focus into its field as it opens; closed, it goes back.
+    FocusHandback { open: listenView.askPw || passwordAlert.visible }
 
     // One delayed check per password request, each on its own: a second request
     // does not put off the first one's check.
@@ -134,6 +148,28 @@ Item {
     function showPasswordIfStillAsked() {
         if (session.gate.kind === "password")
             askPw = true
+    }
+
+    // The screen starts on its main control, the play/pause button: the first control
+    // in the Tab order that is one. It acts only while live: where the keyboard is on
+    // no control when the session turns live, it goes there then.
+    Connections {
+        target: listenView.session
+        function onStateChanged() {
+            const at = listenView.Window.activeFocusItem
+            // A turn later, once the controls have taken the new state.
+            if (listenView.session.state === Session.Live && !(at && at.activeFocusOnTab))
+                Qt.callLater(listenView.focusMain)
+        }
+    }
+    function focusMain() {
+        let it = nextItemInFocusChain(true)
+        for (let i = 0; it && i < 100; ++i, it = it.nextItemInFocusChain(true)) {
+            if (it.objectName === "playPause") {
+                it.forceActiveFocus(Qt.TabFocusReason)
+                return
+            }
+        }
     }
 
     // Hands the dropped items to the session; its answer is the drop's. The items

@@ -66,6 +66,9 @@ Item {
         contentWidth: width
         contentHeight: inner.height
         boundsBehavior: Flickable.StopAtBounds
+        // Read out as the panel that holds the column; the keyboard's place stays in view.
+        Accessible.role: Accessible.Pane
+        Viewport { flickable: scroll }
         // Shown for as long as there is more than fits.
         ScrollBar.vertical: ScrollBar {
             policy: scroll.contentHeight > scroll.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded

@@ -18,7 +18,7 @@ ListenAlert {
     // Escape takes the cancel action, "Leave".
     cancel: leave
     visible: view.askPw
-    onOpened: field.forceActiveFocus()
+    first: field
 
     TextField {
         id: field

@@ -145,6 +145,9 @@ Column {
         flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
         clip: true
+        // Read out as the panel that holds the strip; the keyboard's place stays in view.
+        Accessible.role: Accessible.Pane
+        Viewport { flickable: strip }
         Row {
             id: tiles
             spacing: 8

@@ -96,12 +96,17 @@ V2Button {
         springing = true
     }
 
+    // The picker opens on its first reaction, its ring shown; closed, the focus comes
+    // back here.
+    FocusHandback { open: button.open || picker.visible }
+
     Popup {
         id: picker
         objectName: "reactPicker"
         // A tap outside closes it; a tap on the button toggles it instead.
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside | Popup.CloseOnPressOutsideParent
         onClosed: button.open = false
+        onOpened: if (reactions.count > 0) reactions.itemAt(0).forceActiveFocus(Qt.TabFocusReason)
         focus: true // so that Escape reaches it
         padding: 8
         bottomPadding: 8 + button.kArrow
@@ -135,6 +140,10 @@ V2Button {
             ScreenSpring { property: "scale"; from: 1; to: 0.9 }
         }
         transformOrigin: Popup.Bottom
+        PopupName {
+            content: picker.contentItem
+            name: "Reactions"
+        }
 
         background: Item {
             Rectangle {
@@ -159,6 +168,7 @@ V2Button {
         contentItem: Row {
             spacing: button.kReactionSpacing
             Repeater {
+                id: reactions
                 model: button.kEmojis
                 V2Button {
                     required property string modelData

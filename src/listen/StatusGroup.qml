@@ -19,6 +19,9 @@ Column {
     readonly property real neededWidth: Math.max(actRow.fullWidth + actRow.kFitMargin,
                                                  compare.visible ? compare.implicitWidth : 0)
 
+    // A new sentence is told to a screen reader as it comes.
+    onStatusTextChanged: news.say(statusText)
+
     V2Text {
         objectName: "statusLine"
         width: group.width
@@ -28,6 +31,7 @@ Column {
         wrapMode: Text.Wrap
         font.pointSize: Theme.scaledFontPoints(13)
         color: Theme.soft
+        V2Announcer { id: news }
     }
 
     // The session action row (camera, switch camera, talk, mono), 2 above and below.

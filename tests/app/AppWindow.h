@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QQuickItem>
+#include <functional>
 #include <QtTest>
 
 // The app's own window over a real session that finds studios at a test studio on
@@ -83,6 +84,32 @@ public:
     QQuickItem* item = window()->activeFocusItem();
     QAccessibleInterface* iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
     return iface ? iface->text(QAccessible::Name) : QString();
+  }
+
+  // The part of `item` a user can see: its rectangle in the window, cut by the
+  // window and by every clipping item around it (a scrolling column, a list).
+  QRectF visiblePart(const QQuickItem* item)
+  {
+    QRectF part = item->mapRectToScene(item->boundingRect()) & QRectF(QPointF(), window()->size());
+    for (const QQuickItem* up = item->parentItem(); up; up = up->parentItem())
+      if (up->clip())
+        part &= up->mapRectToScene(up->boundingRect());
+    return part;
+  }
+  // The visible items of the window, popups included, that inherit `className`.
+  QList<QQuickItem*> shownItems(const char* className)
+  {
+    QList<QQuickItem*> out;
+    std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+      if (!item->isVisible())
+        return;
+      if (item->inherits(className))
+        out << item;
+      for (QQuickItem* child : item->childItems())
+        visit(child);
+    };
+    visit(window()->contentItem()->parentItem() ? window()->contentItem()->parentItem() : window()->contentItem());
+    return out;
   }
 
 private:

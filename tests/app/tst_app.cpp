@@ -85,7 +85,7 @@ private slots:
     QCOMPARE(bar->property("count").toInt(), 1);
     auto* menu = app_.window()->findChild<QObject*>(QStringLiteral("viewMenu"));
     QVERIFY(menu);
-    QCOMPARE(menu->property("title").toString(), QStringLiteral("View"));
+    QCOMPARE(menu->property("title").toString(), QStringLiteral("&View"));  // Alt+V
     QCOMPARE(menu->property("count").toInt(), 1);
     auto* item = app_.window()->findChild<QObject*>(QStringLiteral("fullScreenItem"));
     QVERIFY(item);

@@ -112,16 +112,18 @@ private slots:
     QTRY_COMPARE_WITH_TIMEOUT(int(app_.session()->state().kind), state, kJoinMs);
   }
 
-  // The window's menu: each item does its command.
+  // The window's menu: each item does its command. Full screen puts the bar away;
+  // Escape leaves it, and the bar comes back.
   void menuItems() {
     if (!isMac()) QSKIP("the phone form has no menu bar");
-    for (const bool full : {true, false}) {
-      QVERIFY(clickButton(QStringLiteral("View")));
-      QTRY_VERIFY(shown(root(), QStringLiteral("fullScreenItem")));
-      QVERIFY(click(QStringLiteral("fullScreenItem")));
-      QTRY_COMPARE(app_.isFullScreen(), full);
-      QTRY_VERIFY(!shown(root(), QStringLiteral("fullScreenItem")));
-    }
+    QVERIFY(clickButton(QStringLiteral("&View")));
+    QTRY_VERIFY(shown(root(), QStringLiteral("fullScreenItem")));
+    QVERIFY(click(QStringLiteral("fullScreenItem")));
+    QTRY_VERIFY(app_.isFullScreen());
+    QTRY_VERIFY(!shown(root(), QStringLiteral("fullScreenItem")));
+    QTest::keyClick(app_.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!app_.isFullScreen());
+    QTRY_VERIFY(buttonWith(root(), "text", QStringLiteral("&View")));
   }
 
   // The leave alert: "Stay" keeps the session, "Leave" ends it.

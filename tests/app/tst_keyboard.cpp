@@ -1,8 +1,10 @@
-// The app's window driven by the keyboard alone: Tab and Shift+Tab go through the
-// controls in reading order with the focus ring on the one reached, Space and
-// Return press it, arrows move along a pill row, Escape closes the topmost sheet,
-// viewer or alert. The join screen, then the listening screen live on the test
-// studio; run once per form.
+// The app's window driven by the keyboard alone: each screen starts with the
+// keyboard on it, Tab and Shift+Tab go through the controls in reading order with
+// the focus ring on the one reached and that control in sight, Space and Return
+// press it, arrows move along a pill row, every sheet, picker and alert takes the
+// focus as it opens and gives it back as it closes, Escape closes the topmost
+// sheet, viewer or alert, and the menu bar answers its keys. The join screen, then
+// the listening screen live on the test studio; run once per form.
 #include "AppWindow.h"
 
 #include "platform/Form.h"
@@ -28,6 +30,12 @@ private slots:
     QVERIFY(QTest::qWaitForWindowActive(w_.window()));
   }
 
+  // The join screen starts in its first empty field.
+  void joinScreenStartsInItsFirstField()
+  {
+    QTRY_COMPARE(w_.focusedName(), QStringLiteral("Your name"));
+  }
+
   void joinScreenTabOrder()
   {
     // A link to join makes the Join button usable, so Tab reaches it.
@@ -40,9 +48,17 @@ private slots:
     tabThrough(order);
   }
 
-  void listeningScreenTabOrder()
+  // The listening screen starts on its main control, its ring shown.
+  void listeningScreenStartsOnItsMainControl()
   {
     QVERIFY(w_.joinLive());
+    QTRY_COMPARE(w_.focusedName(), QStringLiteral("Pause"));
+    QVERIFY(ringShown());
+  }
+
+  void listeningScreenTabOrder()
+  {
+    QVERIFY(w_.session()->state().kind == Session::State::live || w_.joinLive());
     const QStringList order{"Leave session", "Pause", "Turn camera on", "Tap to talk", "Mono is off",
                             "Auto", "Low", "Medium", "High", "32-bit", "24-bit", "16-bit", "AAC 320",
                             "React", "Chat"};
@@ -79,9 +95,48 @@ private slots:
     QCOMPARE(w_.focusedName(), QStringLiteral("Medium"));
     QTest::keyClick(w_.window(), Qt::Key_Space);
     QTRY_COMPARE(w_.session()->latency(), 2);
+    // The pick is the checked one, also after a second Space on it.
+    QVERIFY(focusedState().checked);
+    QTest::keyClick(w_.window(), Qt::Key_Space);
+    QTRY_VERIFY(focusedState().checked);
     QTest::keyClick(w_.window(), Qt::Key_Left);
     QTest::keyClick(w_.window(), Qt::Key_Return);
     QTRY_COMPARE(w_.session()->latency(), 1);
+    QVERIFY(focusedState().checked);
+  }
+
+  // Each sheet, picker and alert opens with the focus on its first control, its
+  // ring shown (a field takes the keyboard), and closing gives the focus back to
+  // the control that opened it.
+  void sheetsTakeAndGiveBackFocus_data()
+  {
+    QTest::addColumn<QString>("opener");  // none: the studio asks for a password
+    QTest::addColumn<QString>("first");
+    QTest::newRow("leave alert") << "Leave session" << "Leave";
+    QTest::newRow("reaction picker") << "React" << QString::fromUtf8("👍");
+    QTest::newRow("chat") << "Chat" << "Message";
+    QTest::newRow("password alert") << "" << "Password";
+  }
+  void sheetsTakeAndGiveBackFocus()
+  {
+    QFETCH(QString, opener);
+    QFETCH(QString, first);
+    Session* s = w_.session();
+    const QString before = opener.isEmpty() ? QStringLiteral("Mono is off") : opener;
+    QVERIFY(focusOn(before));
+    if (opener.isEmpty())
+      s->setGate(SessionGate{SessionGate::Kind::password, false});
+    else
+      QTest::keyClick(w_.window(), Qt::Key_Space);
+    QTRY_COMPARE(w_.focusedName(), first);
+    QVERIFY(ringShown());
+    if (opener.isEmpty())
+      s->setGate(std::nullopt);
+    else
+      QTest::keyClick(w_.window(), Qt::Key_Escape);
+    QTRY_COMPARE(w_.focusedName(), before);
+    QVERIFY(ringShown());
+    QCOMPARE(s->state().kind, Session::State::live);
   }
 
   void spaceOnTapToTalk()
@@ -100,7 +155,10 @@ private slots:
     QVERIFY(focusOn(QStringLiteral("Chat")));
     QTest::keyClick(w_.window(), Qt::Key_Space);
     QTRY_VERIFY(w_.session()->chatOpen());
-    QTRY_COMPARE(w_.focusedName(), QStringLiteral("Close chat"));
+    QTRY_COMPARE(w_.focusedName(), QStringLiteral("Message"));
+    QTest::keyClick(w_.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(w_.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(w_.focusedName(), QStringLiteral("Close chat"));
     QTest::keyClick(w_.window(), Qt::Key_Tab);
     QCOMPARE(w_.focusedName(), QStringLiteral("Attach a file"));
     QTest::keyClick(w_.window(), Qt::Key_Tab);
@@ -113,6 +171,7 @@ private slots:
     QCOMPARE(w_.focusedName(), QStringLiteral("Message"));
     QTest::keyClick(w_.window(), Qt::Key_Escape);
     QTRY_VERIFY(!w_.session()->chatOpen());
+    QTRY_COMPARE(w_.focusedName(), QStringLiteral("Chat"));
   }
 
   // The viewer over another listener's picture: Escape closes it.
@@ -171,38 +230,136 @@ private slots:
     QVERIFY(!w_.shown(QStringLiteral("Password")).iface);
   }
 
-  // Escape closes the QR scanner and leaves the join screen as it was.
+  // Escape closes the QR scanner and leaves the join screen as it was; the scanner
+  // opens on its close button and gives the focus back to Scan.
   void escapeClosesTheScanner()
   {
     QVERIFY(w_.leave());
+    // Leaving comes back to the join form, in its first empty field.
+    QTRY_COMPARE(w_.focusedName(), QStringLiteral("Your name"));
     QVERIFY(focusOn(QStringLiteral("Scan the studio's QR code")));
     QTest::keyClick(w_.window(), Qt::Key_Space);
     QTRY_VERIFY(w_.shown(QStringLiteral("Close the scanner")).iface);
+    QTRY_COMPARE(w_.focusedName(), QStringLiteral("Close the scanner"));
+    QVERIFY(ringShown());
     QTest::keyClick(w_.window(), Qt::Key_Escape);
     QTRY_VERIFY(!w_.shown(QStringLiteral("Close the scanner")).iface);
     QVERIFY(w_.shown(QStringLiteral("Join session")).iface);
+    QTRY_COMPARE(w_.focusedName(), QStringLiteral("Scan the studio's QR code"));
+  }
+
+  // A join that fails puts the keyboard in the link, to try again.
+  void afterAnErrorTheLink()
+  {
+    clearFocus();
+    w_.session()->join(QStringLiteral("127.0.0.1:1"), false);  // nothing answers there
+    QTRY_COMPARE_WITH_TIMEOUT(w_.session()->state().kind, Session::State::error, 10000);
+    QTRY_COMPARE(w_.focusedName(), QStringLiteral("Studio name or link"));
+  }
+
+  // The menu bar opens from the keyboard, Alt with the menu's letter or F10, and
+  // shows the command's key; full screen puts the bar away.
+  void menuFromTheKeyboard_data()
+  {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Alt+V") << int(Qt::Key_V) << int(Qt::AltModifier);
+    QTest::newRow("F10") << int(Qt::Key_F10) << int(Qt::NoModifier);
+  }
+  void menuFromTheKeyboard()
+  {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    if (!isMac())
+      QSKIP("the phone form has no menu bar");
+    QTest::keyClick(w_.window(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(shownItem(QStringLiteral("fullScreenItem")));
+    QQuickItem* keyText = shownItem(QStringLiteral("shortcutText"));
+    QVERIFY(keyText);
+    QCOMPARE(keyText->property("text").toString(), QStringLiteral("F11"));
+    QTest::keyClick(w_.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!shownItem(QStringLiteral("fullScreenItem")));
+  }
+  void fullScreenHidesTheMenuBar()
+  {
+    if (!isMac())
+      QSKIP("the phone form has no menu bar");
+    auto* bar = w_.window()->property("menuBar").value<QQuickItem*>();
+    QVERIFY(bar && bar->isVisible());
+    w_.app().toggleFullScreen();
+    QTRY_VERIFY(w_.app().isFullScreen());
+    QTRY_VERIFY(!bar->isVisible());
+    QTest::keyClick(w_.window(), Qt::Key_F11);
+    QTRY_VERIFY(!w_.app().isFullScreen());
+    QTRY_VERIFY(bar->isVisible());
   }
 
 private:
   // Tab from before the first control goes through `order` and back to its start;
-  // Shift+Tab goes the other way.
+  // Shift+Tab goes the other way. Each control reached stands whole in sight.
   void tabThrough(const QStringList& order)
   {
-    w_.window()->contentItem()->forceActiveFocus();
+    clearFocus();
     QStringList seen;
     for (int i = 0; i <= order.size(); ++i) {
       QTest::keyClick(w_.window(), Qt::Key_Tab);
       seen << w_.focusedName();
+      focusedInSight();
     }
     QCOMPARE(seen, order + QStringList{order.first()});
     seen.clear();
     for (int i = 0; i < order.size(); ++i) {
       QTest::keyClick(w_.window(), Qt::Key_Backtab, Qt::ShiftModifier);
       seen << w_.focusedName();
+      focusedInSight();
     }
     QStringList back = order;
     std::reverse(back.begin(), back.end());
     QCOMPARE(seen, back);
+  }
+  // The keyboard before the first control: no item keeps the focus.
+  void clearFocus()
+  {
+    for (int i = 0; i < 10; ++i) {
+      QQuickItem* item = w_.window()->activeFocusItem();
+      if (!item || item == w_.window()->contentItem())
+        return;
+      item->setFocus(false);
+    }
+  }
+  // The focused control stands whole in the visible part of the window.
+  void focusedInSight()
+  {
+    QQuickItem* item = w_.window()->activeFocusItem();
+    QVERIFY(item);
+    const QRectF whole = item->mapRectToScene(item->boundingRect());
+    const QRectF part = w_.visiblePart(item);
+    QVERIFY2(qAbs(part.width() * part.height() - whole.width() * whole.height()) < 1,
+             qPrintable(QStringLiteral("%1 shows %2 of %3 px high").arg(w_.focusedName()).arg(part.height()).arg(whole.height())));
+  }
+  // The ring of the focused control shows; a field shows its own caret instead.
+  bool ringShown()
+  {
+    QQuickItem* item = w_.window()->activeFocusItem();
+    if (!item)
+      return false;
+    if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"))
+      return true;
+    auto* ring = item->findChild<QQuickItem*>(QStringLiteral("focusRing"));
+    return ring && ring->isVisible();
+  }
+  QAccessible::State focusedState()
+  {
+    QQuickItem* item = w_.window()->activeFocusItem();
+    QAccessibleInterface* iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    return iface ? iface->state() : QAccessible::State();
+  }
+  QQuickItem* shownItem(const QString& name)
+  {
+    for (QQuickItem* item : w_.shownItems("QQuickItem"))
+      if (item->objectName() == name)
+        return item;
+    return nullptr;
   }
   // Tabs until the control of that name has the focus.
   bool focusOn(const QString& name)

@@ -149,7 +149,10 @@ private slots:
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b->findChild<QQuickItem*>("playPause"));
     QVERIFY(a);
     QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Pause"));
-    QCOMPARE(a->role(), QAccessible::Button);
+    // A toggle: checkable, checked while paused (Qt 6.4 reads it as a check box).
+    QCOMPARE(a->role(), QAccessible::CheckBox);
+    QVERIFY(a->state().checkable);
+    QVERIFY(!a->state().checked);
   }
 
   // The item's own frames draw the display into its canvas at its size.

@@ -332,6 +332,10 @@ Item {
             if (data.focused) {
                 const link = child(view, "linkField")
                 mouseClick(link, 30, link.height / 2)
+            } else {
+                // The screen starts in its first empty field: let it go.
+                view.setNameFocus(false)
+                view.setLinkFocus(false)
             }
             view.height = data.to[1]
             view.width = data.to[0]
