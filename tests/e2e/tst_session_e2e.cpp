@@ -361,9 +361,10 @@ void SessionE2E::staleSocketChangesNothing() {
   s.leave();
 }
 
-// "hello" with pictures opens the pictures socket; a repeated offer renews it,
-// each assignment of `videoOpen` true opens a new one, false closes it, and a
-// "hello" without pictures closes them; "hadPics" follows the offer.
+// "hello" with pictures opens the pictures socket; a repeated offer renews it
+// (at most once a second), each assignment of `videoOpen` true opens a new one,
+// false closes it, and a "hello" without pictures closes them; "hadPics" follows
+// the offer.
 void SessionE2E::pictures() {
   TestStudio::Options o;
   o.hello = {{"screen", true}};
@@ -390,6 +391,16 @@ void SessionE2E::pictures() {
   StudioConnection* c = f.studio.latest();
   c->send(f.studio.hello(c));  // the same offer again: renewed
   QTRY_COMPARE(pictures().size(), 3);
+  // Offers that keep coming renew it at most once a second: three in half a
+  // second renew it at once and once more a second later.
+  QTest::qWait(1100);
+  for (int i = 0; i < 3; ++i) {
+    c->send(f.studio.hello(c));
+    QTest::qWait(200);
+  }
+  QTRY_COMPARE(pictures().size(), 5);
+  QTest::qWait(1500);
+  QCOMPARE(pictures().size(), 5);
 
   QJsonObject none = f.studio.hello(c);
   none["screen"] = false;
@@ -397,7 +408,7 @@ void SessionE2E::pictures() {
   QTRY_VERIFY(!pictures().last()->isOpen());
   QVERIFY(!s.videoOpen());
   QCOMPARE(f.stored().boolean("hadPics", true), false);
-  QCOMPARE(pictures().size(), 3);
+  QCOMPARE(pictures().size(), 5);
   s.leave();
 }
 
