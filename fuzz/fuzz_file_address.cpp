@@ -1,10 +1,10 @@
 // A posted file's id and name come from the studio, and names from anyone in the
 // chat: the download address keeps each as one component under the session's
-// base, also in the request line, and a shown name holds no character that
-// reorders text.
+// base, also in the request line, and a shown name is one line, bounded, and holds
+// no character that reorders text.
 #include "platform/RawGet.h"
 #include "session/FileAddress.h"
-#include "session/ShownName.h"
+#include "session/OutsideText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,9 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const QByteArray& component : sent)
     if (component == "." || component == "..") std::abort();
 
-  const QString shown = shownName(name);
-  for (const QChar c : shown)
-    if (reorders(c)) std::abort();
-  if (shown.size() > name.size()) std::abort();
+  for (const QString& shown : {OutsideText::name(name), OutsideText::fileName(name)}) {
+    for (const QChar c : shown)
+      if (reorders(c) || c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) std::abort();
+    if (shown.size() > name.size() || shown.size() > OutsideText::kMaxName) std::abort();
+  }
   return 0;
 }

@@ -29,6 +29,7 @@ Item {
         border.color: Qt.rgba(V2Palette.accent.r, V2Palette.accent.g, V2Palette.accent.b, 0.9)
 
         V2Text {
+            Accessible.ignored: true // read as the name of the button it labels
             objectName: "faceText"
             anchors.centerIn: parent
             visible: face.text !== ""

@@ -113,6 +113,7 @@ Item {
                     width: implicitWidth
                     height: implicitHeight
                     V2Text {
+                        Accessible.ignored: true // read as the name of the button it labels
                         id: word
                         objectName: "talkWord"
                         anchors.centerIn: parent

@@ -1,5 +1,7 @@
 #include "design/V2Circle.h"
 
+#include "design/FormatDuration.h"
+
 #include "design/CanvasNode.h"
 
 #include "media/Player.h"
@@ -121,6 +123,10 @@ void V2Circle::drawFrame(double t)
   f.t = t;
   if (f.isLive)
     f.spectrum = session_->player().spectrum();
+  if (const QString words = f.clock ? formatDuration(f.songSec) : f.label; words != spoken_) {
+    spoken_ = words;
+    emit spokenChanged();
+  }
   current_ = 1 - current_;
   QImage& canvas = canvases_[current_];
   if (canvas.size() != pixels)

@@ -29,6 +29,9 @@ class V2Circle : public QQuickItem {
   Q_PROPERTY(double unit READ unit NOTIFY unitChanged)
   Q_PROPERTY(bool sessionLive READ sessionLive NOTIFY sessionStateChanged)
   Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
+  // What the display shows in words (the session clock, or its pill's word), for
+  // a screen reader: the drawing itself has no text to read.
+  Q_PROPERTY(QString spoken READ spoken NOTIFY spokenChanged)
 
 public:
   static constexpr double kLiveInterval = 1.0 / 60;  // seconds: the fastest frames while live
@@ -47,6 +50,7 @@ public:
   double unit() const;
   bool sessionLive() const;
   bool paused() const;
+  QString spoken() const { return spoken_; }
 
   // The play/pause button's action: the toggled value is assigned, so its side
   // effects pause or resume the stream.
@@ -68,6 +72,7 @@ signals:
   void unitChanged();
   void sessionStateChanged();
   void pausedChanged();
+  void spokenChanged();
 
 protected:
   void componentComplete() override;
@@ -89,6 +94,7 @@ private:
   // into a shared image would first copy it.
   std::array<QImage, 2> canvases_;
   int current_ = 0;
+  QString spoken_;
   bool canvasChanged_ = false;
   QTimer timer_;
   QMetaObject::Connection stateConnection_, pausedConnection_;

@@ -44,6 +44,7 @@ V2Button {
                 opacity: button.textColor.a
             }
             V2Text {
+                Accessible.ignored: true // read as the name of the button it labels
                 id: label
                 objectName: "title"
                 text: button.title

@@ -20,6 +20,8 @@ Item {
 
     V2Circle {
         objectName: "circle"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: spoken
         anchors.fill: parent
         session: header.session
         idle: true

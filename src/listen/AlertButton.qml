@@ -9,6 +9,7 @@ V2Button {
     height: 40
     Accessible.name: text
     contentItem: V2Text {
+        Accessible.ignored: true // read as the name of the button it labels
         text: button.text
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

@@ -7,6 +7,13 @@
 
 QString ChatText::linkified(const QString& line) { return ChatLinks::html(line); }
 
+QVariantList ChatText::links(const QString& line) {
+  QVariantList out;
+  for (const ChatLinks::Link& l : ChatLinks::find(line))
+    out << QVariantMap{{"start", l.start}, {"length", l.length}, {"text", line.mid(l.start, l.length)}, {"url", l.url}};
+  return out;
+}
+
 QString ChatText::escaped(const QString& text) { return text.toHtmlEscaped(); }
 
 QString ChatText::byteCount(qint64 bytes) {

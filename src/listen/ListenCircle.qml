@@ -18,6 +18,8 @@ Item {
 
     V2Circle {
         objectName: "circle"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: spoken
         anchors.centerIn: parent
         width: frame.side
         height: Math.max(0, frame.side - 2 * frame.kVerticalPadding)

@@ -44,6 +44,7 @@ Item {
                     smooth: true
                 }
                 V2Text {
+                    Accessible.ignored: true // read as the name of the button it labels
                     id: watchText
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Watch the studio"

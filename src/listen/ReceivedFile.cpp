@@ -6,7 +6,7 @@
 #include "platform/MainThread.h"
 #include "platform/TempFolder.h"
 #include "session/FileSizeLimit.h"
-#include "session/ShownName.h"
+#include "session/OutsideText.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -40,7 +40,7 @@ ReceivedFile::~ReceivedFile() = default;
 
 QString ReceivedFile::localName(const QString& text) {
   // Without reordering characters: the desktop picks the handler by the real end.
-  const QString last = shownName(lastPathComponent(text));
+  const QString last = OutsideText::fileName(lastPathComponent(text));
   return last.isEmpty() ? kFallbackName : last;
 }
 

@@ -141,6 +141,7 @@ Item {
                     color: Qt.rgba(1, 1, 1, 0.92)
                 }
                 V2Text {
+                    Accessible.ignored: true // read as the name of the button it labels
                     id: saveText
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Save"

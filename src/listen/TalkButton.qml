@@ -34,6 +34,7 @@ Item {
                 color: chip.foreground
             }
             V2Text {
+                Accessible.ignored: true // read as the name of the button it labels
                 id: text
                 objectName: "talkText"
                 anchors.verticalCenter: parent.verticalCenter

@@ -13,7 +13,7 @@ bool ends(QChar c) {
 
 // Punctuation that closes a sentence or a bracket rather than the address.
 bool trailing(QChar c) {
-  static const QString kTrailing = QStringLiteral(".,;:!?'\")]}*");
+  static const QString kTrailing = QStringLiteral(".,;:!?'\")]}*\u2026");
   return kTrailing.contains(c);
 }
 

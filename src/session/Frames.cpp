@@ -1,5 +1,7 @@
 #include "session/Frames.h"
 
+#include "session/OutsideText.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -37,7 +39,7 @@ std::optional<PeerPicture> parsePeerPicture(const QByteArray& frame) {
   if (frame.size() < kPeerHeader + n) return std::nullopt;
   PeerPicture p;
   p.id = qFromLittleEndian<quint32>(bytes + kTagBytes);
-  p.name = QString::fromUtf8(frame.constData() + kPeerHeader, n);
+  p.name = OutsideText::name(QString::fromUtf8(frame.constData() + kPeerHeader, n));
   p.jpeg = frame.mid(kPeerHeader + n);
   return p;
 }

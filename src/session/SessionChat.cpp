@@ -12,7 +12,7 @@
 #include "session/ChatNotifier.h"
 #include "session/FileAddress.h"
 #include "session/ListenerMessage.h"
-#include "session/ShownName.h"
+#include "session/OutsideText.h"
 #include "session/StudioMessage.h"
 
 #include <QRandomGenerator>
@@ -51,7 +51,8 @@ const QString kMessageSound = QStringLiteral("message-new-instant");
 // The freedesktop category of a received instant message.
 const QString kChatCategory = QStringLiteral("im.received");
 
-QString displayName(bool fromStudio, const QString& name) { return fromStudio ? kStudio : shownName(name); }
+// Names from outside are gated as they are read (StudioMessage).
+QString displayName(bool fromStudio, const QString& name) { return fromStudio ? kStudio : name; }
 
 // The delayed steps are timers on the main loop, which runs in real time also
 // while tests hold the program's clock: their ends are kept in that time.
@@ -107,12 +108,11 @@ std::optional<Session::Msg> Session::chatLine(const StudioMessage::Chat& c, bool
 
   Msg line;
   line.text = c.text;
-  const std::optional<QUrl> address = c.file ? fileAddress(*c.file, c.text) : std::nullopt;
+  const std::optional<QUrl> address = c.file ? fileAddress(*c.file, c.file->name) : std::nullopt;
   if (address) {
     line.file = address;
     line.size = c.file->size;
     line.who = kStudio;
-    line.text = shownName(c.text);  // the file's name, which a tap opens
   } else if (c.past && !c.fromStudio && mySaid.contains(c.text)) {
     line.who = kYou;  // the listener's own earlier line, replayed
     line.mine = true;
@@ -237,7 +237,7 @@ QString Session::reactionLabel(const QString& e) {
 void Session::reactReceived(const StudioMessage::React& r) {
   Float_ f;
   f.e = r.e;
-  f.name = shownName(r.name);
+  f.name = r.name;
   f.x = kFloatMinX + QRandomGenerator::global()->generateDouble() * (kFloatMaxX - kFloatMinX);
   floatsModel_->append({f}, kFloatsCap);
   emit floatsChanged();

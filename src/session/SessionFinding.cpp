@@ -9,6 +9,7 @@
 #include "session/AccessHash.h"
 #include "session/JoinText.h"
 #include "session/MeetingQuery.h"
+#include "session/OutsideText.h"
 #include "session/StatusLookup.h"
 
 #include <QCoreApplication>
@@ -22,14 +23,15 @@ const QString kUnreachable = QStringLiteral("Couldn't reach Palvorenix. Check yo
 const QString kNotALink = QStringLiteral("Not a session link.");
 
 QString noLiveSession(const QString& name) {
-  return QStringLiteral("No live session called \u201C") + name +
+  return QStringLiteral("No live session called \u201C") + OutsideText::name(name) +
          QStringLiteral("\u201D right now. Check the name, or ask the studio to start streaming.");
 }
 
 }  // namespace
 
 void Session::join(const QString& text, bool fromQR) {
-  QString t = text.trimmed();
+  // What was typed, pasted, scanned or opened from outside.
+  QString t = OutsideText::line(text.trimmed());
   if (t.isEmpty()) return;
   micOffAtJoin = fromQR || t.contains(QLatin1String("qr=1"), Qt::CaseInsensitive);
 

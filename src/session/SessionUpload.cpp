@@ -9,7 +9,7 @@
 #include "session/ConnectionTag.h"
 #include "session/DropItem.h"
 #include "session/FileSizeLimit.h"
-#include "session/ShownName.h"
+#include "session/OutsideText.h"
 #include "session/Upload.h"
 #include "session/UploadMessage.h"
 
@@ -91,7 +91,7 @@ void Session::sendFile(const QUrl& url) {
 
   Msg line;
   line.who = QStringLiteral("You");
-  line.text = shownName(name);  // a dragged file is named by another app
+  line.text = OutsideText::fileName(name);  // a dragged file is named by another app
   line.mine = true;
   line.size = up->size;
   line.progress = 0.0;

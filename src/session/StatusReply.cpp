@@ -1,5 +1,6 @@
 #include "session/StatusReply.h"
 
+#include "session/OutsideText.h"
 #include "session/StudioMessage.h"
 
 #include <QJsonDocument>
@@ -12,5 +13,5 @@ std::optional<StatusReply> StatusReply::decode(const QByteArray& body) {
   const std::optional<bool> live = JsonRead::boolean(doc.object(), QStringLiteral("live"));
   const std::optional<QString> url = JsonRead::string(doc.object(), QStringLiteral("url"));
   if (!live || !url) return std::nullopt;
-  return StatusReply{*live, *url};
+  return StatusReply{*live, OutsideText::line(*url)};
 }

@@ -1,5 +1,7 @@
 #include "session/StudioMessage.h"
 
+#include "session/OutsideText.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QVariant>
@@ -76,6 +78,56 @@ constexpr qint64 kMaxRate = 192000;
 // starts in the future or before any session could have begun.
 constexpr double kMaxSince = 366.0 * 24 * 3600;
 
+// Every string of a message, at any depth, bounded as a line before any reader
+// sees it: a field read later, or one a reader forgets to gate, is never longer.
+// Returns whether anything was cut.
+bool boundStrings(QJsonValue& v);
+bool boundStrings(QJsonObject& o) {
+  bool cut = false;
+  for (auto it = o.begin(); it != o.end(); ++it) {
+    QJsonValue v = it.value();
+    if (boundStrings(v)) {
+      it.value() = v;
+      cut = true;
+    }
+  }
+  return cut;
+}
+bool boundStrings(QJsonValue& v) {
+  if (v.isString()) {
+    if (v.toString().size() <= OutsideText::kMaxLine) return false;
+    v = OutsideText::line(v.toString());
+    return true;
+  }
+  if (v.isObject()) {
+    QJsonObject o = v.toObject();
+    if (!boundStrings(o)) return false;
+    v = o;
+    return true;
+  }
+  if (v.isArray()) {
+    QJsonArray a = v.toArray();
+    bool cut = false;
+    for (auto it = a.begin(); it != a.end(); ++it) {
+      QJsonValue item = *it;
+      if (boundStrings(item)) {
+        *it = item;
+        cut = true;
+      }
+    }
+    if (cut) v = a;
+    return cut;
+  }
+  return false;
+}
+
+// A name field: what the screen shows of it.
+std::optional<QString> name(const QJsonObject& o, const QString& key) {
+  const std::optional<QString> s = string(o, key);
+  if (!s) return std::nullopt;
+  return OutsideText::name(*s);
+}
+
 bool fromStudio(const QJsonObject& o) { return string(o, QStringLiteral("from")) == QStringLiteral("studio"); }
 
 Hello readHello(const QJsonObject& o) {
@@ -104,9 +156,11 @@ Chat readChat(const QJsonObject& o) {
   c.past = boolean(o, QStringLiteral("past")).value_or(false);
   c.text = string(o, QStringLiteral("text")).value_or(QString());
   c.fromStudio = fromStudio(o);
-  c.name = string(o, QStringLiteral("name")).value_or(c.name);
+  c.name = name(o, QStringLiteral("name")).value_or(c.name);
   if (const auto f = object(o, QStringLiteral("file"))) {
     ChatFile file;
+    file.name = c.text;
+    c.text = OutsideText::fileName(c.text);
     file.id = text(f->value(QStringLiteral("id")));
     file.size = integer(*f, QStringLiteral("size")).value_or(0);
     c.file = file;
@@ -120,8 +174,8 @@ AB readAB(const QJsonObject& o) {
   AB ab;
   ab.ready = boolean(o, QStringLiteral("ready")).value_or(false);
   ab.client = boolean(o, QStringLiteral("client")).value_or(false);
-  ab.name = string(o, QStringLiteral("name")).value_or(QString());
-  ab.aname = string(o, QStringLiteral("aname")).value_or(QString());
+  ab.name = name(o, QStringLiteral("name")).value_or(QString());
+  ab.aname = name(o, QStringLiteral("aname")).value_or(QString());
   ab.b = boolean(o, QStringLiteral("b")).value_or(false);
   return ab;
 }
@@ -130,7 +184,8 @@ std::optional<Message> read(const QByteArray& utf8) {
   QJsonParseError error;
   const QJsonDocument doc = QJsonDocument::fromJson(utf8, &error);
   if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
-  const QJsonObject o = doc.object();
+  QJsonObject o = doc.object();
+  boundStrings(o);
   const std::optional<QString> type = string(o, QStringLiteral("type"));
   if (!type) return std::nullopt;
   const QString& t = *type;
@@ -140,15 +195,15 @@ std::optional<Message> read(const QByteArray& utf8) {
   if (t == QLatin1String("password")) return Password{boolean(o, QStringLiteral("wrong")).value_or(false)};
   if (t == QLatin1String("hello")) return readHello(o);
   if (t == QLatin1String("typing")) {
-    return Typing{fromStudio(o), string(o, QStringLiteral("name")).value_or(QStringLiteral("Listener"))};
+    return Typing{fromStudio(o), name(o, QStringLiteral("name")).value_or(QStringLiteral("Listener"))};
   }
   if (t == QLatin1String("chat")) return readChat(o);
   if (t == QLatin1String("view")) return View{boolean(o, QStringLiteral("show")).value_or(false)};
   if (t == QLatin1String("muted")) return Muted{boolean(o, QStringLiteral("on")).value_or(false)};
   if (t == QLatin1String("started")) return Started{boolean(o, QStringLiteral("on")).value_or(true)};
   if (t == QLatin1String("react")) {
-    return React{string(o, QStringLiteral("e")).value_or(QStringLiteral("👍")),
-                 string(o, QStringLiteral("name")).value_or(QString())};
+    return React{name(o, QStringLiteral("e")).value_or(QStringLiteral("👍")),
+                 name(o, QStringLiteral("name")).value_or(QString())};
   }
   if (t == QLatin1String("people")) {
     std::optional<double> since = number(o, QStringLiteral("since"));

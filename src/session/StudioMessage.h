@@ -12,7 +12,8 @@
 // named by its string "type". Reading rule: a key that is missing or holds another
 // JSON type than the one expected counts as absent and takes its default; a text
 // that is not an object with a string "type", or whose type is unknown, is no
-// message at all.
+// message at all. Every string is read through the outside-text gate: names are
+// cleaned and cut to a name's bound, any other string to a line's.
 namespace StudioMessage {
 
 struct Waiting {};
@@ -48,12 +49,13 @@ struct Typing {
   QString name = QStringLiteral("Listener");
 };
 struct ChatFile {
-  QString id;  // any JSON value, in its text form
+  QString id;    // any JSON value, in its text form
+  QString name;  // the name the studio stores it under, as sent, for its address
   qint64 size = 0;
 };
 struct Chat {
   bool past = false;
-  QString text;
+  QString text;  // the line, or the shown name of the file
   bool fromStudio = false;
   QString name = QStringLiteral("Listener");
   std::optional<ChatFile> file;

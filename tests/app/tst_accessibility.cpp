@@ -270,6 +270,44 @@ private slots:
     QTRY_VERIFY(w_.shown(QStringLiteral("Leave session")).iface);
   }
 
+  // Every text shown is read: as a static text of its own, or within the name of
+  // the control it labels. On the join screen with its error, on the listening
+  // screen, and with the chat open; a chat line is one text, sender and line,
+  // holding its links as links.
+  void textsAreRead_data()
+  {
+    QTest::addColumn<QString>("screen");
+    for (const char* screen : {"join error", "listening", "chat"})
+      QTest::newRow(screen) << QString::fromLatin1(screen);
+  }
+  void textsAreRead()
+  {
+    QFETCH(QString, screen);
+    if (screen == QLatin1String("join error")) {
+      if (w_.session()->state().kind != Session::State::idle)
+        QVERIFY(w_.leave());
+      w_.session()->join(QStringLiteral("no-such-studio"), false);
+      QTRY_COMPARE_WITH_TIMEOUT(w_.session()->state().kind, Session::State::error, 10000);
+    } else if (w_.session()->state().kind != Session::State::live) {
+      QVERIFY(w_.joinLive());
+    }
+    if (screen == QLatin1String("chat")) {
+      w_.studio().broadcast({{"type", "chat"}, {"name", "Ann"}, {"text", "see www.example.com tonight"}});
+      QVERIFY(w_.press(QStringLiteral("Chat")));
+      QTRY_VERIFY(w_.shown(QStringLiteral("Ann: see www.example.com tonight")).iface);
+      const AppWindow::Control c = w_.shown(QStringLiteral("Ann: see www.example.com tonight"));
+      QCOMPARE(c.role, Role::StaticText);
+      QVERIFY(c.iface->childCount() == 1);
+      QCOMPARE(c.iface->child(0)->role(), Role::Link);
+      QCOMPARE(c.iface->child(0)->text(QAccessible::Name), QStringLiteral("www.example.com"));
+    }
+    QTRY_COMPARE(unreadTexts(), QStringList());
+    if (screen == QLatin1String("chat")) {
+      QVERIFY(w_.press(QStringLiteral("Close chat")));
+      QTRY_VERIFY(!w_.session()->chatOpen());
+    }
+  }
+
   // Leave asks first: the alert alone is offered; its "Leave" ends the session.
   void leave()
   {
@@ -346,6 +384,34 @@ private:
       if (c.role == Role::Notification && c.name == words)
         return true;
     return false;
+  }
+  // The shown texts a screen reader does not read: not under a sheet or an alert,
+  // not faded out, and not in any name of the tree.
+  QStringList unreadTexts()
+  {
+    QStringList names;
+    for (const AppWindow::Control& c : w_.shownControls())
+      names << c.name;
+    QStringList unread;
+    const std::function<void(QQuickItem*, qreal)> walk = [&](QQuickItem* item, qreal opacity) {
+      opacity *= item->opacity();
+      if (!item->isVisible() || opacity <= 0 || AccessibleCover::covers(item))
+        return;
+      const QString text = item->inherits("QQuickText") ? item->property("text").toString().trimmed() : QString();
+      if (!text.isEmpty() && std::none_of(names.cbegin(), names.cend(), [&](const QString& n) { return n.contains(text); }))
+        unread << text;
+      if (item->inherits("QQuickTextEdit") && !item->property("readOnly").toBool())
+        return;  // a field: read by its own name and value
+      if (item->inherits("QQuickTextEdit")) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(item);
+        if (!iface || iface->role() != Role::StaticText || iface->text(QAccessible::Name).isEmpty())
+          unread << QStringLiteral("text line ") + item->objectName();
+      }
+      for (QQuickItem* child : item->childItems())
+        walk(child, opacity);
+    };
+    walk(w_.window()->contentItem(), 1);
+    return unread;
   }
   bool saidToStudio(const QString& text)
   {

@@ -51,6 +51,8 @@ void ChatTextTest::links_data() {
   QTest::newRow("a run of trailing punctuation") << "https://a.io/x" + QString(200000, '.') + "!?"
                                                  << QStringList{"https://a.io/x=https://a.io/x"};
   QTest::newRow("brackets and no host") << "http://" + QString(100000, ')') << QStringList{};
+  QTest::newRow("an ellipsis closes it, as a cut line ends") << "see http://a.io/x\u2026 and http://a" + QString(100, ')') + "\u2026"
+                                                           << QStringList{"http://a.io/x=http://a.io/x", "http://a=http://a"};
 }
 
 void ChatTextTest::links() {

@@ -8,6 +8,7 @@
 
 #include "TestStudio.h"
 #include "platform/Clock.h"
+#include "session/OutsideText.h"
 #include "session/StudioMessage.h"
 #include "media/StudioVideo.h"
 
@@ -128,8 +129,8 @@ void SessionChatTest::chatIn_data() {
   QTest::newRow("file that is not an object") << QStringList{}
       << QStringList{R"({"type":"chat","from":"studio","text":"x","file":5})"} << QStringList{"Studio|x|theirs"} << 1;
   const QString big(1 << 20, QChar('x'));
-  QTest::newRow("a megabyte line") << QStringList{} << QStringList{QString(R"({"type":"chat","text":"%1"})").arg(big)}
-                                   << QStringList{"Listener|" + big + "|theirs"} << 1;
+  QTest::newRow("a megabyte line, cut") << QStringList{} << QStringList{QString(R"({"type":"chat","text":"%1"})").arg(big)}
+                                   << QStringList{"Listener|" + OutsideText::line(big) + "|theirs"} << 1;
   QTest::newRow("a file of a huge size") << QStringList{}
       << QStringList{R"({"type":"chat","from":"studio","text":"x","file":{"id":1e300,"size":9007199254740993}})"}
       << QStringList{"Studio|x|theirs|file=" + kBase + "file/1.0000000000000001e%2B300/x|size=9007199254740993"} << 1;

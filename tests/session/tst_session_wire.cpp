@@ -2,8 +2,10 @@
 // the reading rule, the listener's texts, and the binary frames byte for byte.
 #include "session/Frames.h"
 #include "session/ListenerMessage.h"
+#include "session/OutsideText.h"
 #include "session/StudioMessage.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QtEndian>
 #include <QtTest>
@@ -64,6 +66,8 @@ class SessionWireTest : public QObject {
   Q_OBJECT
 
 private slots:
+  void outsideCut_data();
+  void outsideCut();
   void readingRule_data();
   void readingRule();
   void listenerMessages_data();
@@ -74,6 +78,25 @@ private slots:
   void talkOpusBatch();
   void cameraAndOpusFrames();
 };
+
+// A cut ends where a whole character does: no half surrogate pair, no accent
+// without its letter, no half flag.
+void SessionWireTest::outsideCut_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("cut");  // cut to 5
+
+  QTest::newRow("short enough") << "abcde" << "abcde";
+  QTest::newRow("plain") << "abcdefgh" << QString::fromUtf8("abcd\u2026");
+  QTest::newRow("surrogate pair") << QString::fromUtf8("abc\U0001F525\U0001F525") << QString::fromUtf8("abc\u2026");
+  QTest::newRow("combining accent") << QString::fromUtf8("abce\u0301fgh") << QString::fromUtf8("abc\u2026");
+  QTest::newRow("flag") << QString::fromUtf8("ab\U0001F1EB\U0001F1F7xyz") << QString::fromUtf8("ab\u2026");
+}
+
+void SessionWireTest::outsideCut() {
+  QFETCH(QString, text);
+  QFETCH(QString, cut);
+  QCOMPARE(OutsideText::cut(text, 5), cut);
+}
 
 void SessionWireTest::readingRule_data() {
   QTest::addColumn<QByteArray>("text");
@@ -168,6 +191,36 @@ void SessionWireTest::readingRule_data() {
   QTest::newRow("ping string t") << QByteArray(R"({"type":"ping","t":"x"})") << R"(ping t=["x"])";
   QTest::newRow("ping object t") << QByteArray(R"({"type":"ping","t":{"a":[1]}})") << R"(ping t=[{"a":[1]}])";
   QTest::newRow("ping null t") << QByteArray(R"({"type":"ping","t":null})") << "ping t=[null]";
+
+  // Strings from outside: every name on one line, without reordering characters
+  // and cut to a name's bound; every other string to a line's.
+  const QString x150(150, 'x');
+  const QString cutName = QString(99, 'x') + "\u2026";
+  const QString cutLine = QString(1999, ')') + "\u2026";
+  const auto json = [](const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); };
+  QTest::newRow("names on one line, unreordered")
+      << json({{"type", "typing"}, {"name", QString::fromUtf8("a\nb\tc\u2028d\u202Ee\u2066f")}})
+      << "typing studio=0 name=a b c def";
+  QTest::newRow("long chat sender and line")
+      << json({{"type", "chat"}, {"name", x150}, {"text", "http://a" + QString(300000, ')')}})
+      << "chat past=0 text=http://a" + cutLine.mid(8) + " studio=0 name=" + cutName;
+  QTest::newRow("chat line keeps its breaks")
+      << json({{"type", "chat"}, {"text", "a\nb"}}) << "chat past=0 text=a\nb studio=0 name=Listener";
+  QTest::newRow("long typing name") << json({{"type", "typing"}, {"name", QString(1500000, 'x')}})
+                                    << "typing studio=0 name=" + cutName;
+  QTest::newRow("long reaction") << json({{"type", "react"}, {"e", x150}, {"name", x150}})
+                                 << "react e=" + cutName + " name=" + cutName;
+  QTest::newRow("long A/B names") << json({{"type", "ab"}, {"name", x150}, {"aname", QString(1500000, 'x')}})
+                                  << "ab 0,0," + cutName + "," + cutName + ",0";
+  QTest::newRow("long A/B names in hello")
+      << json({{"type", "hello"}, {"ab", QJsonObject{{"name", x150}, {"aname", "A\u202E"}}}})
+      << helloDefaults + " ab=0,0," + cutName + ",A,0";
+  QTest::newRow("long file name keeps its extension")
+      << json({{"type", "chat"}, {"from", "studio"}, {"text", x150 + ".pdf"}, {"file", QJsonObject{{"id", 1}}}})
+      << "chat past=0 text=" + QString(95, 'x') + "\u2026.pdf studio=1 name=Listener file=1/0";
+  QTest::newRow("any other string bounded as a line")
+      << json({{"type", "ping"}, {"t", QJsonObject{{"deep", QJsonArray{QString(5000, ')')}}}}})
+      << R"(ping t=[{"deep":[")" + cutLine + R"("]}])";
 }
 
 void SessionWireTest::readingRule() {
@@ -219,6 +272,9 @@ void SessionWireTest::peerPicture_data() {
   QTest::newRow("empty name with picture")
       << QByteArray("PCAM") + le32(4294967295u) + char(0) + "\xFF\xD8jpeg" << true << 4294967295u << ""
       << QByteArray("\xFF\xD8jpeg");
+  QTest::newRow("name gated")
+      << QByteArray("PCAM") + le32(1) + char(120) + QByteArray(119, 'x') + "\n" + "J" << true << 1u
+      << QString(99, 'x') + QString::fromUtf8("\u2026") << QByteArray("J");
   QTest::newRow("ill-formed name")
       << QByteArray("PCAM") + le32(1) + char(2) + "\xC3\x28" + "J" << true << 1u << QString("\uFFFD(") << QByteArray("J");
   QTest::newRow("other tag") << QByteArray("VIDE") + le32(1) + char(0) + "J" << false << 0u << "" << QByteArray();

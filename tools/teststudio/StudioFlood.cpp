@@ -22,6 +22,7 @@ namespace {
 // Sends are spread over the flood's time in steps of this many milliseconds.
 constexpr int kStepMs = 1;
 constexpr int kLongLineBrackets = 300000;
+constexpr int kLongName = 1500000;
 constexpr int kBigSide = 5600;
 constexpr int kCanvasW = 7680, kCanvasH = 4320;
 // Access units per packet of the audio burst, each 1024 frames of a tone at 48 kHz.
@@ -43,8 +44,11 @@ struct Named {
   double seconds;
 };
 using K = StudioFlood::Kind;
-constexpr std::array<Named, 12> kFloods{{
+constexpr std::array<Named, 15> kFloods{{
     {K::longLine, "longline", 1, 0},
+    {K::longNames, "longnames", 5, 0.5},
+    {K::longAB, "longab", 5, 0.5},
+    {K::longTyping, "longtyping", 20, 1},
     {K::chat, "chat", 100000, 3},
     {K::reactions, "react", 3000, 1},
     {K::typing, "typing", 140000, 3},
@@ -140,6 +144,13 @@ QByteArray peerJpeg() {
   return jpeg;
 }
 
+// A name of kLongName characters, "W…W" ending in `end`.
+QString longName(QChar end) {
+  QString name(kLongName, QLatin1Char('W'));
+  name.back() = end;
+  return name;
+}
+
 QByteArray tinyJpeg() {
   static const QByteArray jpeg = PeerPicture::testJpeg(QColor(Qt::red), 8, 8);
   return jpeg;
@@ -202,6 +213,16 @@ void StudioFlood::sendOne(int i) {
   switch (spec_.kind) {
     case K::longLine:
       to_->send({{"type", "chat"}, {"text", "http://a" + QString(kLongLineBrackets, QLatin1Char(')'))}, {"name", "Flo"}});
+      return;
+    case K::longNames:
+      to_->send({{"type", "chat"}, {"text", "line " + n}, {"name", longName(QLatin1Char('a'))}});
+      return;
+    case K::longAB:
+      to_->send({{"type", "ab"}, {"ready", true}, {"b", i % 2 == 1}, {"name", longName(QLatin1Char('b'))},
+                 {"aname", longName(QLatin1Char('a'))}});
+      return;
+    case K::longTyping:
+      to_->send({{"type", "typing"}, {"name", longName(i % 2 ? QLatin1Char('b') : QLatin1Char('a'))}});
       return;
     case K::chat:
       to_->send({{"type", "chat"}, {"text", "flood line " + n}, {"name", "Flo"}});

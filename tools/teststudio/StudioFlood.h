@@ -21,6 +21,9 @@ class StudioFlood : public QObject {
 public:
   enum class Kind {
     longLine,      // one chat line "http://a" and 300,000 ")"
+    longNames,     // chat lines whose sender's name is 1.5 M characters
+    longAB,        // "ab" states whose two names are 1.5 M characters each
+    longTyping,    // "typing" from two names of 1.5 M characters
     chat,          // chat lines
     reactions,     // "react"
     typing,        // "typing", each from another name
