@@ -478,6 +478,9 @@ public:
   void typingReceived(const QList<StudioMessage::Typing>& run);
   void typingReceived(const StudioMessage::Typing& t);
   void reactReceived(const StudioMessage::React& r);
+  // Reactions that arrived together, followed by `later` more in the same batch:
+  // only the bubbles the cap keeps are made, and their chat lines enter at once.
+  void reactReceived(const QList<StudioMessage::React>& run, qsizetype later = 0);
   void peopleReceived(const StudioMessage::People& p);
   // Where a file posted in the chat downloads from; none without a session base.
   std::optional<QUrl> fileAddress(const StudioMessage::ChatFile& file, const QString& name) const;

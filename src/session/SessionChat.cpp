@@ -234,24 +234,48 @@ QString Session::reactionLabel(const QString& e) {
   return e;
 }
 
-void Session::reactReceived(const StudioMessage::React& r) {
-  Float_ f;
-  f.e = r.e;
-  f.name = r.name;
-  f.x = kFloatMinX + QRandomGenerator::global()->generateDouble() * (kFloatMaxX - kFloatMinX);
-  floatsModel_->append({f}, kFloatsCap);
-  emit floatsChanged();
-  // Bubbles end in the order they came; the cap drops the oldest, so only the
-  // newest kFloatsCap ends can still find theirs.
-  floatEnds_.append({loopNow() + kFloatLife, f.id});
-  if (floatEnds_.size() > kFloatsCap) floatEnds_.removeFirst();
-  if (!floatTimer_.isActive()) floatTimer_.start(msUntil(floatEnds_.first().first));
+void Session::reactReceived(const StudioMessage::React& r) { reactReceived(QList<StudioMessage::React>{r}); }
 
-  Msg line;
-  line.who = r.name.isEmpty() ? kListener : f.name;
-  line.text = reactionLabel(r.e);
-  appendMessages({line});
-  if (!chatOpen_) setUnread(unread_ + 1);
+void Session::reactReceived(const QList<StudioMessage::React>& run, qsizetype later) {
+  if (run.isEmpty()) return;
+  // Only the newest kFloatsCap reactions of the batch could show: older bubbles
+  // would go at once.
+  const qsizetype firstShown = std::clamp<qsizetype>(run.size() + later - kFloatsCap, 0, run.size());
+  const qsizetype firstLine = std::max<qsizetype>(0, run.size() - kMessagesCap);
+  QList<Float_> floats;
+  QList<Msg> lines;
+  floats.reserve(run.size() - firstShown);
+  lines.reserve(run.size() - firstLine);
+  const double end = loopNow() + kFloatLife;
+  for (qsizetype i = std::min(firstShown, firstLine); i < run.size(); ++i) {
+    const StudioMessage::React& r = run[i];
+    const QString& name = r.name;
+    if (i >= firstShown) {
+      Float_ f;
+      f.e = r.e;
+      f.name = name;
+      f.x = kFloatMinX + QRandomGenerator::global()->generateDouble() * (kFloatMaxX - kFloatMinX);
+      floats.append(f);
+      // Bubbles end in the order they came; the cap drops the oldest, so only the
+      // newest kFloatsCap ends can still find theirs.
+      floatEnds_.append({end, f.id});
+    }
+    if (i >= firstLine) {
+      Msg line;
+      line.who = r.name.isEmpty() ? kListener : name;
+      line.text = reactionLabel(r.e);
+      lines.append(line);
+    }
+  }
+  if (!floats.isEmpty()) {
+    floatsModel_->append(floats, kFloatsCap);
+    emit floatsChanged();
+    if (floatEnds_.size() > kFloatsCap) floatEnds_.remove(0, floatEnds_.size() - kFloatsCap);
+    if (!floatTimer_.isActive()) floatTimer_.start(msUntil(floatEnds_.first().first));
+  }
+
+  appendMessages(lines);
+  if (!chatOpen_) setUnread(unread_ + int(run.size()));
 }
 
 void Session::removeFloat(const QUuid& id) {

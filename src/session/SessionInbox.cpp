@@ -34,6 +34,11 @@ void Session::drainInbox() {
     if (!socket || e.from.lock() != socket) continue;  // a replaced socket's texts
     if (std::optional<Message> m = StudioMessage::read(e.text)) batch.append(std::move(*m));
   }
+  // Reactions still to come in this batch: the bubbles of older ones would be
+  // pushed out by the cap before they were ever drawn.
+  qsizetype reactionsLeft = std::count_if(batch.cbegin(), batch.cend(), [](const Message& m) {
+    return std::holds_alternative<StudioMessage::React>(m);
+  });
   for (qsizetype i = 0, end = 0; i < batch.size(); i = end) {
     if (ws() != socket) return;  // the batch's socket ended meanwhile
     end = i + 1;
@@ -45,6 +50,9 @@ void Session::drainInbox() {
       handle(newest);  // each sets the whole state: the newest replaces the rest
     } else if (std::holds_alternative<StudioMessage::Chat>(newest)) {
       chatReceived(runOf<StudioMessage::Chat>(batch, i, end));
+    } else if (std::holds_alternative<StudioMessage::React>(newest)) {
+      reactionsLeft -= end - i;
+      reactReceived(runOf<StudioMessage::React>(batch, i, end), reactionsLeft);
     } else if (std::holds_alternative<StudioMessage::Typing>(newest)) {
       typingReceived(runOf<StudioMessage::Typing>(batch, i, end));
     } else if (std::holds_alternative<StudioMessage::People>(newest)) {

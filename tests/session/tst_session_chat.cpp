@@ -407,6 +407,27 @@ void SessionChatTest::capsKeepTheNewest() {
   QCOMPARE(s->floats().size(), 50);
   QCOMPARE(s->floats().last().e, QString("59"));
   QCOMPARE(s->floats().first().e, QString("10"));
+
+  // Reactions that come in one batch (two runs with another message between them)
+  // make only the bubbles the cap keeps (each row made is a delegate made and
+  // destroyed), but every one has its line.
+  QAbstractItemModel* floats = s->floatsModel();
+  QAbstractItemModelTester floatsTester(floats, QAbstractItemModelTester::FailureReportingMode::QtTest);
+  QSignalSpy bubblesMade(floats, &QAbstractItemModel::rowsInserted);
+  QList<StudioMessage::React> reactions(120);
+  for (int i = 0; i < 120; ++i) reactions[i].e = QString("r%1").arg(i);
+  s->reactReceived(reactions.first(100), 20);
+  s->reactReceived(reactions.sliced(100));
+  int made = 0;
+  for (const QList<QVariant>& rows : bubblesMade) made += rows.at(2).toInt() - rows.at(1).toInt() + 1;
+  QCOMPARE(made, 50);
+  QCOMPARE(s->floats().size(), 50);
+  QCOMPARE(s->floats().first().e, QString("r70"));
+  QCOMPARE(s->floats().last().e, QString("r119"));
+  QCOMPARE(s->messages().size(), 2000);
+  QCOMPARE(s->messages()[1880].text, QString("r0"));
+  QCOMPARE(s->messages().last().text, QString("r119"));
+  QCOMPARE(s->unread(), 2007 + 60 + 120);
 }
 
 // A flood of names typing keeps the 200 newest; a known name renews in place.
