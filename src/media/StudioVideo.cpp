@@ -161,7 +161,20 @@ void StudioVideo::receiveText(const QString& text, int gen) {
     auto& guard = replayGuard_[look->channel];
     guard = look->missing ? std::optional<double>(Clock::now()) : std::nullopt;
   }
-  q_.post([this, text, gen] { onMain(this, [this, text, gen] { handleState(text, gen); }); });
+  // A text waits behind the tiles and then for the main thread: it counts against
+  // the same bound until handled, or a flood of large texts would grow unchecked.
+  const int bytes = int(text.size() * qsizetype(sizeof(QChar)));
+  if (queuedBytes.get() + bytes > kMaxQueuedBytes) {
+    overflow(gen);
+    return;
+  }
+  queuedBytes.add(bytes);
+  q_.post([this, text, gen, bytes] {
+    onMain(this, [this, text, gen, bytes] {
+      queuedBytes.add(-bytes);
+      handleState(text, gen);
+    });
+  });
 }
 
 void StudioVideo::process(const QByteArray& message, int channel, double receivedAt, int gen, quint64 epoch,

@@ -23,9 +23,9 @@ class WebSocketTask;
 // serial queue "video"; a finished canvas is published to the main thread only when
 // no newer update of its channel is waiting. State texts pass through the same
 // queue, so they take effect after the tiles received before them. The queue is
-// bounded: when its tile messages would pass kMaxQueuedBytes, or one waited longer
-// than kMaxLag, everything queued is dropped and the socket reopened as after a
-// failure (the new socket's first message makes the canvas anew); the pictures stay
+// bounded: when its messages (tiles and texts, until handled) would pass
+// kMaxQueuedBytes, or a tile message waited longer than kMaxLag, everything
+// queued is dropped and the socket reopened as after a failure (the new socket's first message makes the canvas anew); the pictures stay
 // on show meanwhile.
 //
 // Threads: the observable properties on the main thread; the receive callbacks and
