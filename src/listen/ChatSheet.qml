@@ -86,6 +86,10 @@ Item {
             Accessible.name: "Messages"
             Viewport { flickable: list }
             model: sheet.session.messages
+            // Rows are made when they come into view, never ahead of it
+            // asynchronously: a row half made when the lines it stood for left (the
+            // cap, a leave) is cancelled by its old place, past the list's end.
+            cacheBuffer: 0
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
             delegate: MessageRow {
                 required property var model

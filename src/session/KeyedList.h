@@ -59,11 +59,19 @@ public:
       emit assigned();
       return;
     }
-    for (int i = int(items_.size()) - 1; i >= 0; --i) {
-      if (nextAt.contains(items_[i].key())) continue;
-      beginRemoveRows({}, i, i);
-      items_.removeAt(i);
+    // Gone rows leave in runs, one removal each: a list emptied is one change, not
+    // one per row for every view to follow (and cancel its half-made rows by).
+    for (int last = int(items_.size()) - 1; last >= 0;) {
+      if (nextAt.contains(items_[last].key())) {
+        --last;
+        continue;
+      }
+      int first = last;
+      while (first > 0 && !nextAt.contains(items_[first - 1].key())) --first;
+      beginRemoveRows({}, first, last);
+      items_.remove(first, last - first + 1);
       endRemoveRows();
+      last = first - 1;
     }
     // Survivors are now a subsequence of `next` in order: insert the newcomers
     // where they belong, then refresh every row (no element equality to skip any).
