@@ -6,8 +6,9 @@ import Corvintale.Join
 // The join screen: the listener's name and a studio name or link, the join and QR
 // buttons, the search on the idle level display and the sentence of a failed or
 // ended session. Side by side in short wide windows, stacked otherwise. While a
-// field has the focus the layout keeps the size it had (so an on-screen keyboard
-// does not reflow it) and the form scrolls into view.
+// field has the focus the form scrolls into view and, on the phone, the layout
+// keeps the size it had, so the on-screen keyboard does not reflow it. A desktop
+// has no such keyboard: a window resized there is laid out anew at once.
 Item {
     id: view
     required property QtObject session
@@ -27,10 +28,11 @@ Item {
 
     readonly property bool finding: session.state === Session.Finding
     readonly property bool anyFocus: linkFocus || nameFocus
+    readonly property bool keepsSize: anyFocus && !Form.isMac
     readonly property size available: Qt.size(width, height)
 
     // ---- Layout, derived from the layout size on every pass ----
-    readonly property size layoutSize: anyFocus && (stable.width !== 0 || stable.height !== 0)
+    readonly property size layoutSize: keepsSize && (stable.width !== 0 || stable.height !== 0)
                                        ? stable : available
     readonly property bool compact: layoutSize.width > layoutSize.height && layoutSize.height < 500
     readonly property bool roomy: Math.min(layoutSize.width, layoutSize.height) >= 600
@@ -101,14 +103,11 @@ Item {
         return false
     }
     function sizeChanged(size) {
-        if (anyFocus) {
-            // A change of height alone (a keyboard coming up) keeps the frozen size.
-            if (size.width !== stable.width)
-                stable = size
-            scheduleScrollToForm()
-        } else {
+        // A change of height alone (a keyboard coming up) keeps the frozen size.
+        if (!keepsSize || size.width !== stable.width)
             stable = size
-        }
+        if (anyFocus)
+            scheduleScrollToForm()
     }
     function focusChanged(focused) {
         if (focused)

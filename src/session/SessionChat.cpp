@@ -149,8 +149,10 @@ void Session::sendChat(const QString& text) {
   line.text = t;
   line.mine = true;
   appendMessages({line});
-  sentEchoes.append(t);
-  mySaid.append(t);
+  // The relay's copy comes back through the gate for outside lines, cut as it is.
+  const QString echo = OutsideText::line(t);
+  sentEchoes.append(echo);
+  mySaid.append(echo);
   if (mySaid.size() > kMySaidLimit) mySaid.removeFirst();
 }
 

@@ -131,6 +131,10 @@ void SessionChatTest::chatIn_data() {
   const QString big(1 << 20, QChar('x'));
   QTest::newRow("a megabyte line, cut") << QStringList{} << QStringList{QString(R"({"type":"chat","text":"%1"})").arg(big)}
                                    << QStringList{"Listener|" + OutsideText::line(big) + "|theirs"} << 1;
+  const QString longOwn(3 * OutsideText::kMaxLine, QChar('y'));
+  QTest::newRow("a long own line's echo, cut on its way in, swallowed")
+      << QStringList{longOwn} << QStringList{QString(R"({"type":"chat","text":"%1","name":"Me"})").arg(longOwn)}
+      << QStringList{"You|" + longOwn + "|mine"} << 0;
   QTest::newRow("a file of a huge size") << QStringList{}
       << QStringList{R"({"type":"chat","from":"studio","text":"x","file":{"id":1e300,"size":9007199254740993}})"}
       << QStringList{"Studio|x|theirs|file=" + kBase + "file/1.0000000000000001e%2B300/x|size=9007199254740993"} << 1;

@@ -317,14 +317,15 @@ Item {
             compare(view.session.state, Session.Idle)
         }
 
-        // With a field focused, a change of height alone keeps the layout (the frozen
-        // size); a change of width replaces it. Without focus the layout follows. The
-        // height changes first, then the width.
+        // On the phone, with a field focused, a change of height alone keeps the layout
+        // (the frozen size); a change of width replaces it. Without focus, and on the
+        // desktop (no on-screen keyboard), the layout follows. The height changes
+        // first, then the width.
         function test_focusFreezesLayout_data() {
             return [
-                {tag: "keyboard up", focused: true, to: [390, 500], layout: [390, 844]},
-                {tag: "rotated", focused: true, to: [844, 390], layout: [844, 390]},
-                {tag: "no focus", focused: false, to: [390, 500], layout: [390, 500]},
+                {tag: "keyboard up", focused: true, to: [390, 500], phone: [390, 844], mac: [390, 500]},
+                {tag: "rotated", focused: true, to: [844, 390], phone: [844, 390], mac: [844, 390]},
+                {tag: "no focus", focused: false, to: [390, 500], phone: [390, 500], mac: [390, 500]},
             ]
         }
         function test_focusFreezesLayout(data) {
@@ -339,8 +340,9 @@ Item {
             }
             view.height = data.to[1]
             view.width = data.to[0]
-            compare(view.layoutSize.width, data.layout[0])
-            compare(view.layoutSize.height, data.layout[1])
+            const layout = Form.isMac ? data.mac : data.phone
+            compare(view.layoutSize.width, layout[0])
+            compare(view.layoutSize.height, layout[1])
             // The content's minimum height is always the real one.
             compare(child(view, "scroller").height, data.to[1])
         }
