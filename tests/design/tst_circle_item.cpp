@@ -172,19 +172,20 @@ private slots:
   }
 
   // The timeline draws only while the display can be seen: not while its window is
-  // hidden (minimised or unmapped alike), nor while it is scrolled out of sight; and
-  // frames come again once it shows.
+  // hidden (minimised or unmapped alike), nor while the item itself is hidden, nor
+  // while it is scrolled out of sight; and frames come again once it shows.
   void drawsOnlyInSight_data()
   {
     QTest::addColumn<QString>("source");
-    QTest::addColumn<bool>("scroll"); // out of sight by scrolling, else by hiding
-    QTest::newRow("window hidden") << "qrc:/circle_view.qml" << false;
-    QTest::newRow("scrolled away") << "qrc:/circle_scrolled.qml" << true;
+    QTest::addColumn<QString>("by"); // how it goes out of sight
+    QTest::newRow("window hidden") << "qrc:/circle_view.qml" << "window";
+    QTest::newRow("item hidden") << "qrc:/circle_view.qml" << "item";
+    QTest::newRow("scrolled away") << "qrc:/circle_scrolled.qml" << "scroll";
   }
   void drawsOnlyInSight()
   {
     QFETCH(QString, source);
-    QFETCH(bool, scroll);
+    QFETCH(QString, by);
     auto v = view(false);
     v->setSource(QUrl(source));
     setUp(SessionState::live, true, true);
@@ -196,15 +197,17 @@ private slots:
     QTRY_VERIFY(circle->canvas().cacheKey() != frame);
 
     auto setInSight = [&](bool inSight) {
-      if (scroll)
+      if (by == "scroll")
         v->rootObject()->setProperty("contentY", inSight ? 0 : 800);
+      else if (by == "item")
+        circle->setVisible(inSight);
       else if (inSight)
         v->show();
       else
         v->hide();
     };
     setInSight(false);
-    QTRY_VERIFY(scroll || !v->isExposed());
+    QTRY_VERIFY(by != "window" || !v->isExposed());
     QTest::qWait(50); // a frame already on its way
     frame = circle->canvas().cacheKey();
     QTest::qWait(10 * circle->frameInterval());

@@ -7,6 +7,7 @@
 #include "join/QRCameraView.h"
 #include "join/QRReader.h"
 
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -74,6 +75,7 @@ private slots:
   void batches();
   void scannedCodeJoins();
   void closedBeforeACode();
+  void picturesWhileReadingAreSkipped();
   void denied_data();
   void denied();
 };
@@ -178,6 +180,31 @@ void QRScanner::closedBeforeACode() {
   QCOMPARE(PictureCamera::scene().made, 2);
   QVERIFY(screen.click("qrClose"));
   QTRY_VERIFY(!PictureCamera::scene().running);
+}
+
+// A picture that comes while the last one is still being read is skipped, not
+// queued: the code read is one in front of the camera after the reader was free.
+void QRScanner::picturesWhileReadingAreSkipped() {
+  PictureCamera::Scene scene;
+  scene.picture = QRPictures::noise();
+  PictureCamera::install(scene);
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  QQmlComponent component(&engine);
+  component.setData("import Corvintale.Join\nQRCameraView {}", QUrl());
+  std::unique_ptr<QObject> view(component.create());
+  QVERIFY2(view, qPrintable(component.errorString()));
+  QSignalSpy found(view.get(), SIGNAL(found(QString)));
+  QTRY_VERIFY(PictureCamera::scene().running);
+
+  // Both in one turn of the main loop, which alone frees the reader.
+  QVERIFY(PictureCamera::deliver());
+  PictureCamera::scene().picture = QRPictures::frame({{QRPictures::code("skipped"), {200, 120}}});
+  QVERIFY(PictureCamera::deliver());
+  PictureCamera::scene().picture = QRPictures::frame({{QRPictures::code("read"), {200, 120}}});
+  QTRY_VERIFY(!PictureCamera::deliver() || !found.isEmpty());
+  QCOMPARE(found.size(), 1);
+  QCOMPARE(found.first().first().toString(), QStringLiteral("read"));
 }
 
 void QRScanner::denied_data() {
