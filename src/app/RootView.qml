@@ -21,7 +21,13 @@ Item {
     readonly property Item screen: root.listenReady ? listenLoader.item : joinLoader.item
     // The listening screen, once shown, starts on its main control (the join screen
     // places the keyboard itself as it starts).
-    onListenReadyChanged: if (listenReady) Qt.callLater(() => { if (root.listenReady) listenLoader.item.focusMain() })
+    // A timer of the view's own, so a view gone meanwhile focuses nothing.
+    onListenReadyChanged: if (listenReady) focusLater.restart()
+    Timer {
+        id: focusLater
+        interval: 0
+        onTriggered: if (root.listenReady) listenLoader.item.focusMain()
+    }
 
     Loader {
         id: joinLoader

@@ -301,7 +301,7 @@ private slots:
       QCOMPARE(c.iface->child(0)->role(), Role::Link);
       QCOMPARE(c.iface->child(0)->text(QAccessible::Name), QStringLiteral("www.example.com"));
     }
-    QTRY_COMPARE(unreadTexts(), QStringList());
+    QTRY_VERIFY2(unreadTexts().isEmpty(), qPrintable(unreadTexts().join(QStringLiteral(" | "))));
     if (screen == QLatin1String("chat")) {
       QVERIFY(w_.press(QStringLiteral("Close chat")));
       QTRY_VERIFY(!w_.session()->chatOpen());
@@ -397,7 +397,12 @@ private:
       opacity *= item->opacity();
       if (!item->isVisible() || opacity <= 0 || AccessibleCover::covers(item))
         return;
-      const QString text = item->inherits("QQuickText") ? item->property("text").toString().trimmed() : QString();
+      QString text = item->inherits("QQuickText") ? item->property("text").toString().trimmed() : QString();
+      // A styled label (a mnemonic's underline) is read by its name, without the markup.
+      const QMetaEnum formats = item->metaObject()->enumerator(item->metaObject()->indexOfEnumerator("TextFormat"));
+      if (!text.isEmpty() && formats.isValid() && item->property("textFormat").toInt() == formats.keyToValue("StyledText"))
+        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(item))
+          text = iface->text(QAccessible::Name).trimmed();
       if (!text.isEmpty() && std::none_of(names.cbegin(), names.cend(), [&](const QString& n) { return n.contains(text); }))
         unread << text;
       if (item->inherits("QQuickTextEdit") && !item->property("readOnly").toBool())

@@ -81,6 +81,19 @@ QList<Session::Msg> chatLines(const QString& fileName) {
   return lines;
 }
 
+// A live session, with the chat open holding a file line and the pictures shown
+// where asked.
+Session& liveWith(PictureDriver& driver, bool chat, bool pictures) {
+  makeLive(driver);
+  Session& s = *driver.real();
+  if (pictures) showPictures(driver);
+  if (chat) {
+    s.setMessages(chatLines(QStringLiteral("notes.txt")));
+    s.setChatOpen(true);
+  }
+  return s;
+}
+
 // The screen as the app's root view builds it: asynchronously, between frames (so
 // what is measured only once shown, such as a popup's content, is not yet).
 std::unique_ptr<QQuickView> show(const QString& url, QObject* session, const QSize& size) {
@@ -176,13 +189,7 @@ private slots:
     QFETCH(bool, chat);
     QFETCH(bool, pictures);
     PictureDriver driver;
-    makeLive(driver);
-    Session& s = *driver.real();
-    if (pictures) showPictures(driver);
-    if (chat) {
-      s.setMessages(chatLines(QStringLiteral("notes.txt")));
-      s.setChatOpen(true);
-    }
+    Session& s = liveWith(driver, chat, pictures);
     auto view = show(QStringLiteral("qrc:/qt/qml/Corvintale/Listen/ListenView.qml"), &s, size);
     QVERIFY(view);
     const QStringList faults = faultsOf(*view);
@@ -204,13 +211,7 @@ private slots:
     QFETCH(bool, chat);
     QFETCH(bool, pictures);
     PictureDriver driver;
-    makeLive(driver);
-    Session& s = *driver.real();
-    if (pictures) showPictures(driver);
-    if (chat) {
-      s.setMessages(chatLines(QStringLiteral("notes.txt")));
-      s.setChatOpen(true);
-    }
+    Session& s = liveWith(driver, chat, pictures);
     constexpr int kMenuBar = 26;
     auto view = show(QStringLiteral("qrc:/qt/qml/Corvintale/Listen/ListenView.qml"), &s,
                      CorvintaleApp::defaultScreensSize(QSize(1440, 900), kMenuBar));
@@ -231,7 +232,6 @@ private slots:
     s.setChatOpen(true);
     auto view = show(QStringLiteral("qrc:/qt/qml/Corvintale/Listen/ListenView.qml"), &s, sizes().first());
     QVERIFY(view);
-    QTest::qWait(120);
     QQuickItem* name = nullptr;
     // List rows are items of the list, not its children: walk the item tree.
     const std::function<void(QQuickItem*)> find = [&](QQuickItem* i) {
@@ -240,8 +240,12 @@ private slots:
         name = i;
       for (QQuickItem* c : i->childItems()) find(c);
     };
-    find(view->contentItem());
-    QVERIFY(name);
+    // The chat's rows are made as they come into view: show its end, the file's line.
+    auto* list = view->rootObject()->findChild<QQuickItem*>(QStringLiteral("chatList"));
+    QVERIFY(list);
+    QTRY_VERIFY(list->property("count").toInt() > 0);
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    QTRY_VERIFY((find(view->contentItem()), name));
     const QString shown = name->property("text").toString();
     QVERIFY2(shown.startsWith(QLatin1String("very")) && shown.endsWith(QLatin1String(".txt")) &&
                  shown.contains(QChar(0x2026)),
