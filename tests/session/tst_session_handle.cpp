@@ -214,7 +214,7 @@ void SessionHandleTest::peerPictureFlood() {
 
 // Texts wait in the inbox until the main thread takes them; by then their socket
 // may have been replaced (a reconnect) or dropped (leaving): only the current
-// socket's count.
+// socket's count. A replaced socket's sound is not heard either.
 void SessionHandleTest::inboxKeepsTheCurrentSocketsTexts() {
   SessionFixture f;
   const auto s = f.make();
@@ -226,6 +226,7 @@ void SessionHandleTest::inboxKeepsTheCurrentSocketsTexts() {
   s->setWs(replaced);
   s->received(chat("replaced"), replaced);
   s->setWs(current);
+  s->received({Session::Received::binaryFrame, {}, QByteArray(64, '\0')}, replaced);
   s->received(chat("current"), current);
   QCoreApplication::processEvents();
   s->received(chat("left"), current);
@@ -233,6 +234,7 @@ void SessionHandleTest::inboxKeepsTheCurrentSocketsTexts() {
   QCoreApplication::processEvents();
   QCOMPARE(s->messages().size(), 1);
   QCOMPARE(s->messages().first().text, QString("current"));
+  QVERIFY(!s->gotAudio());
 }
 
 // Pictures are kept no larger than a camera tile needs, each its own colour still.
