@@ -58,7 +58,11 @@ private slots:
 
   void listeningScreenTabOrder()
   {
-    QVERIFY(w_.session()->state().kind == Session::State::live || w_.joinLive());
+    if (w_.session()->state().kind != Session::State::live) {
+      QVERIFY(w_.joinLive());
+      // The screen's start focus moves to Pause once it is live: let it land first.
+      QTRY_COMPARE(w_.focusedName(), QStringLiteral("Pause"));
+    }
     const QStringList order{"Leave session", "Pause", "Turn camera on", "Tap to talk", "Mono is off",
                             "Auto", "Low", "Medium", "High", "32-bit", "24-bit", "16-bit", "AAC 320",
                             "React", "Chat"};
@@ -299,6 +303,8 @@ private:
   // Shift+Tab goes the other way. Each control reached stands whole in sight.
   void tabThrough(const QStringList& order)
   {
+    // A start focus the screen still has on its way lands first, then goes.
+    QTest::qWait(250);
     clearFocus();
     QStringList seen;
     for (int i = 0; i <= order.size(); ++i) {
