@@ -66,6 +66,15 @@ const Named& entry(K kind) {
   return *std::find_if(kFloods.begin(), kFloods.end(), [kind](const Named& n) { return n.kind == kind; });
 }
 
+// `image` as a JPEG of `quality`.
+QByteArray jpegOf(const QImage& image, int quality) {
+  QByteArray out;
+  QBuffer buffer(&out);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG", quality);
+  return out;
+}
+
 // A photo-like JPEG of that size: a gradient with noise does not compress away.
 QByteArray bigJpeg() {
   static const QByteArray jpeg = [] {
@@ -74,11 +83,7 @@ QByteArray bigJpeg() {
       auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
       for (int x = 0; x < image.width(); ++x) row[x] = qRgb(x * 255 / kBigSide, y * 255 / kBigSide, (x ^ y) & 0xff);
     }
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 90);
-    return out;
+    return jpegOf(image, 90);
   }();
   return jpeg;
 }
@@ -135,11 +140,7 @@ QByteArray peerJpeg() {
       for (int x = 0; x < kPeerSide; ++x)
         row[x] = qRgb(x * 255 / kPeerSide, y * 255 / kPeerSide, (x / 240 + y / 240) % 2 ? 200 : 60);
     }
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 80);
-    return out;
+    return jpegOf(image, 80);
   }();
   return jpeg;
 }
