@@ -98,21 +98,32 @@ Item {
                 width: list.width
             }
 
-            // A change in the number of lines scrolls the list to its end; opening
-            // the sheet does not (the lines it opens with arrive before `armed`).
+            // A new line scrolls the list to its end (also at the line cap, where the
+            // oldest line goes as it comes and the count stays); opening the sheet
+            // does not (the lines it opens with arrive before `armed`).
             property bool armed: false
             // (A method, not a closure: a call left after the sheet closed is dropped.)
             Component.onCompleted: Qt.callLater(arm)
             function arm() {
                 armed = true
             }
-            onCountChanged: {
-                if (armed && count > 0)
-                    Qt.callLater(scrollToEnd)
+            Connections {
+                target: list.model
+                function onRowsInserted() {
+                    if (list.armed)
+                        Qt.callLater(list.scrollToEnd)
+                }
             }
+            // More than a page away the list jumps to its end, making only the rows
+            // shown there; a scroll over the whole way would make every row on it.
             function scrollToEnd() {
                 forceLayout()
                 const end = Math.max(originY, originY + contentHeight - height)
+                if (end - contentY > height) {
+                    toEnd.stop()
+                    positionViewAtEnd()
+                    return
+                }
                 toEnd.from = contentY
                 toEnd.to = end
                 toEnd.restart()

@@ -37,6 +37,18 @@ public:
     m.size = size;
     append(m);
   }
+  // `n` text lines from the studio, put in at once.
+  Q_INVOKABLE void fill(int n) {
+    QList<Session::Msg> lines = session_->messages();
+    for (int i = 0; i < n; ++i) {
+      Session::Msg m;
+      m.who = QStringLiteral("Studio");
+      m.text = QStringLiteral("line %1").arg(i);
+      lines.append(m);
+    }
+    session_->setMessages(lines);
+  }
+  Q_INVOKABLE int messagesCap() const { return int(Session::kMessagesCap); }
   // Changes the newest line's upload progress (none when undefined) and note.
   Q_INVOKABLE void setProgress(const QVariant& progress, const QString& note) {
     QList<Session::Msg> lines = session_->messages();

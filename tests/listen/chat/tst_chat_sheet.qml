@@ -144,16 +144,27 @@ Item {
             compare(part("attachPhotos").text, "Photos")
         }
 
-        function test_scrolling() {
-            for (let i = 0; i < 40; ++i)
-                chat.addLine("Studio", "line " + i, false)
+        // A new line brings the list to its end from the top, also at the line
+        // cap, where the oldest line goes as it comes and the count stays.
+        function test_scrolling_data() {
+            return [
+                { tag: "a few lines", lines: 40 },
+                { tag: "at the cap", lines: chat.messagesCap() },
+            ]
+        }
+        function test_scrolling(row) {
+            chat.fill(row.lines)
             sheet()
             const list = part("chatList")
             wait(50)
             verify(list.contentHeight > list.height)
             compare(list.contentY, list.originY)  // opened at the top: the oldest first
-            chat.addLine("Ann", "a new one", false)
+            chat.handle(JSON.stringify({ type: "chat", text: "a new one", name: "Ann" }))
+            compare(list.count, row.lines + 1 > chat.messagesCap() ? chat.messagesCap() : row.lines + 1)
             tryVerify(() => list.atYEnd)
+            const last = list.itemAtIndex(list.count - 1)
+            verify(last !== null)
+            verify(last.y + last.height > list.contentY)  // the new line is shown
         }
     }
 }
