@@ -1,5 +1,19 @@
 #include "session/SessionTypes.h"
 
+#include <QByteArray>
+#include <QRandomGenerator>
+
+#include <array>
+
+QUuid freshKey() {
+  std::array<quint32, 4> words;
+  QRandomGenerator::global()->fillRange(words.data(), qsizetype(words.size()));
+  QByteArray bytes(reinterpret_cast<const char*>(words.data()), sizeof words);
+  bytes[6] = char((bytes[6] & 0x0f) | 0x40);  // version 4: random
+  bytes[8] = char((bytes[8] & 0x3f) | 0x80);  // the standard variant
+  return QUuid::fromRfc4122(bytes);
+}
+
 QString PicID::id() const {
   switch (kind) {
     case peer: return QStringLiteral("p") + QString::number(peerId);

@@ -13,6 +13,11 @@
 // (Session::State, Session::Gate, …); they live here so the list models and the
 // wire code can use them without the whole model.
 
+// A key for a line or a bubble, unique within the app's run. Made from the
+// seeded generator, not the system's: a flood of lines makes one each, and the
+// system's source costs microseconds a call.
+QUuid freshKey();
+
 // The connection state; `error` carries the sentence the join screen shows.
 struct SessionState {
   enum Kind { error, idle, finding, offline, connecting, live };
@@ -52,7 +57,7 @@ struct PicID {
 
 // One chat line. `progress` and `note` change in place while an own file is sent.
 struct SessionMsg {
-  QUuid id = QUuid::createUuid();
+  QUuid id = freshKey();
   QString who;
   QString text;
   bool mine = false;
@@ -83,7 +88,7 @@ struct SessionPeer {
 
 // One floating reaction.
 struct SessionFloat {
-  QUuid id = QUuid::createUuid();
+  QUuid id = freshKey();
   QString e;     // the emoji
   QString name;  // who sent it
   double x = 0.5;  // horizontal position, a fraction 0.15–0.85 of the width
