@@ -10,6 +10,7 @@
 #include "platform/TempFolder.h"
 
 #include <QDesktopServices>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -17,11 +18,14 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <zlib.h>
+
 namespace {
 
 // Answers a request for "/<anything>" with the status and body the test chose
 // for that path; "cut" sends half the body and hangs up; "zeros" streams that many
-// zero bytes instead of a body, with or without announcing the length; "chunked"
+// zero bytes instead of a body, with or without announcing the length, or with
+// "gzipped" that many megabytes of hex digits, compressed; "chunked"
 // sends the body in chunks; "headPad" sends a head field of that many bytes, and
 // the rest of the answer a moment later.
 class FileServer : public QObject {
@@ -34,6 +38,7 @@ public:
     bool announced = true;
     bool chunked = false;
     qint64 headPad = 0;
+    bool gzipped = false;
   };
 
   FileServer() {
@@ -93,23 +98,68 @@ private:
   void stream(QTcpSocket* s, const Answer& a) {
     s->write("HTTP/1.1 200 X\r\n" +
              (a.announced ? "Content-Length: " + QByteArray::number(a.zeros) + "\r\n" : QByteArray()) +
-             "Connection: close\r\n\r\n");
+             (a.gzipped ? "Content-Encoding: gzip\r\n" : "") + "Connection: close\r\n\r\n");
     auto left = std::make_shared<qint64>(a.zeros);
-    const auto more = [s, left] {
-      static const QByteArray chunk(1 << 20, '\0');
-      if (s->bytesToWrite() > chunk.size()) return;
+    auto gzip = a.gzipped ? std::make_shared<Gzip>() : nullptr;
+    const auto more = [this, s, left, gzip] {
+      static const QByteArray zeros(1 << 20, '\0');
+      if (s->bytesToWrite() > zeros.size()) return;
       if (*left <= 0) {
         s->disconnectFromHost();
         return;
       }
-      *left -= s->write(chunk.constData(), std::min<qint64>(*left, chunk.size()));
+      if (gzip) {
+        // What is sent counts as it is before compression: the bytes the
+        // download holds once the network has inflated them.
+        s->write(gzip->next());
+        sent += Gzip::kPiece;
+        *left -= Gzip::kPiece;
+      } else {
+        *left -= s->write(zeros.constData(), std::min<qint64>(*left, zeros.size()));
+      }
     };
-    connect(s, &QTcpSocket::bytesWritten, s, [this, more](qint64 n) {
-      sent += n;
+    connect(s, &QTcpSocket::bytesWritten, s, [this, more, gzip](qint64 n) {
+      if (!gzip) sent += n;
       more();
     });
     more();
   }
+
+  // A gzip stream of the same megabyte of hex digits over and over, about two to
+  // one: too little for the network's guard against archive bombs, so only the
+  // download's own bounds hold it. Each megabyte ends in a full flush, which makes
+  // every one after the first the same bytes: made once, so the server sends as
+  // fast as the network takes it.
+  class Gzip {
+  public:
+    Gzip() {
+      QByteArray digits(kPiece, '0');
+      for (char& c : digits) c = "0123456789abcdef"[QRandomGenerator::global()->bounded(16)];
+      z_stream z{};
+      QVERIFY(deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK);
+      first_ = compressed(z, digits);
+      again_ = compressed(z, digits);
+      deflateEnd(&z);
+    }
+    // The compressed form of the next megabyte.
+    QByteArray next() { return std::exchange(started_, true) ? again_ : first_; }
+    static constexpr qsizetype kPiece = 1 << 20;
+
+  private:
+    static QByteArray compressed(z_stream& z, QByteArray& in) {
+      QByteArray out(qsizetype(deflateBound(&z, uLong(in.size()))), '\0');
+      z.next_in = reinterpret_cast<Bytef*>(in.data());
+      z.avail_in = uInt(in.size());
+      z.next_out = reinterpret_cast<Bytef*>(out.data());
+      z.avail_out = uInt(out.size());
+      deflate(&z, Z_FULL_FLUSH);
+      out.truncate(out.size() - qsizetype(z.avail_out));
+      return out;
+    }
+    QByteArray first_;
+    QByteArray again_;
+    bool started_ = false;
+  };
 
   QTcpServer server_;
 };
@@ -255,14 +305,16 @@ void ReceivedFileTest::sizeLimit_data() {
   QTest::addColumn<bool>("announced");
   QTest::addColumn<QByteArray>("path");
   QTest::addColumn<qint64>("length");
+  QTest::addColumn<bool>("gzipped");
   const qint64 past = 200 * 1024 * 1024 + 1;
   const qint64 endless = std::numeric_limits<qint64>::max();
-  QTest::newRow("announced past the limit") << true << QByteArray("/big") << past;
-  QTest::newRow("running past the limit unannounced") << false << QByteArray("/big") << past;
-  QTest::newRow("endless, unannounced") << false << QByteArray("/big") << endless;
-  QTest::newRow("a file named .., announced past the limit") << true << QByteArray("/file/a/..") << past;
-  QTest::newRow("a file named .., past the limit unannounced") << false << QByteArray("/file/a/..") << past;
-  QTest::newRow("a file named .., endless, unannounced") << false << QByteArray("/file/a/..") << endless;
+  QTest::newRow("announced past the limit") << true << QByteArray("/big") << past << false;
+  QTest::newRow("running past the limit unannounced") << false << QByteArray("/big") << past << false;
+  QTest::newRow("endless, unannounced") << false << QByteArray("/big") << endless << false;
+  QTest::newRow("endless, compressed, unannounced") << false << QByteArray("/big") << endless << true;
+  QTest::newRow("a file named .., announced past the limit") << true << QByteArray("/file/a/..") << past << false;
+  QTest::newRow("a file named .., past the limit unannounced") << false << QByteArray("/file/a/..") << past << false;
+  QTest::newRow("a file named .., endless, unannounced") << false << QByteArray("/file/a/..") << endless << false;
 }
 
 namespace {
@@ -300,8 +352,9 @@ void ReceivedFileTest::sizeLimit() {
   QFETCH(bool, announced);
   QFETCH(QByteArray, path);
   QFETCH(qint64, length);
+  QFETCH(bool, gzipped);
   FileServer server;
-  server.answers.insert(QByteArray(path).replace("..", "%2E%2E"), {200, {}, false, length, announced});
+  server.answers.insert(QByteArray(path).replace("..", "%2E%2E"), {200, {}, false, length, announced, false, 0, gzipped});
   ReceivedFile f;
   f.setProperty("lineId", QUuid::createUuid().toString(QUuid::WithoutBraces));
   f.setProperty("address", server.url(path));
