@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QJsonDocument>
 #include <QImage>
 #include <QJsonObject>
 #include <QPainter>
@@ -194,6 +195,8 @@ StudioFlood::StudioFlood(TestStudio& studio, StudioConnection* to, Spec spec, QO
 }
 
 void StudioFlood::start() {
+  if (spec_.kind == K::hello && to_)
+    hello_ = QString::fromUtf8(QJsonDocument(studio_.hello(to_)).toJson(QJsonDocument::Compact));
   since_.start();
   timer_.start();
   step();
@@ -235,7 +238,7 @@ void StudioFlood::sendOne(int i) {
       to_->send({{"type", "typing"}, {"name", "Typist " + n}});
       return;
     case K::hello:
-      to_->send(studio_.hello(to_));
+      to_->sendText(hello_);
       return;
     case K::password:
       to_->send({{"type", "password"}, {"wrong", true}});

@@ -73,4 +73,5 @@ private:
   QTimer timer_;
   QElapsedTimer since_;
   int sent_ = 0;
+  QString hello_;  // the hello flood's one text, written once: the studio's own work stays small
 };
