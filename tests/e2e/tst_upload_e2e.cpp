@@ -356,7 +356,10 @@ void UploadE2E::dropsOfASessionLeftGoNowhere() {
   QVERIFY(s.handleDrop(items));
   if (duringUpload) {
     QTRY_VERIFY(f.studio.latest(Kind::upload));
-    QCOMPARE(s.dropQueue.size(), 2);
+    // The copies are made in turn: the others reach the queue after the first
+    // one's upload has begun.
+    QTRY_COMPARE(s.dropQueue.size(), 2);
+    QVERIFY(s.sending());
   }
   s.leave();
   QVERIFY(s.dropQueue.isEmpty());
