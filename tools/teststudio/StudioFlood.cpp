@@ -10,8 +10,8 @@
 
 #include <QBuffer>
 #include <QColor>
-#include <QJsonDocument>
 #include <QImage>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
 
