@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 class LinkHandoverTest : public QObject {
@@ -72,6 +75,16 @@ private slots:
     socket.write(QByteArray(LinkHandover::kMaxLinkBytes + 10, 'a'));
     QTRY_COMPARE(socket.state(), QLocalSocket::UnconnectedState);
     QCOMPARE(socket.readAll(), QByteArray());
+    QCOMPARE(launched.size(), 0);
+
+    // A launch handing such a link learns it was not taken (so it does not end
+    // as if the running app had opened it).
+    LinkHandover launch(name);
+    std::atomic<int> taken = -1;
+    std::thread t([&] { taken = launch.handToRunning(QString(LinkHandover::kMaxLinkBytes + 10, 'a')); });
+    QTRY_VERIFY(taken != -1);
+    t.join();
+    QCOMPARE(taken.load(), 0);
     QCOMPARE(launched.size(), 0);
   }
 
