@@ -69,6 +69,10 @@ Item {
             const banner = findChild(holder.item, "reconnectBanner")
             const slow = findChild(banner, "slowLine")
             const reconnecting = findChild(banner, "reconnectingLine")
+            // What each line is fading to: a line that should stay away is still at
+            // opacity 0 the moment its fade in would start.
+            compare(slow.shown, row.shows === "slow")
+            compare(reconnecting.shown, row.shows === "reconnecting")
             tryCompare(slow, "visible", row.shows === "slow")
             tryCompare(reconnecting, "visible", row.shows === "reconnecting")
             tryCompare(slow, "opacity", row.shows === "slow" ? 1 : 0)
