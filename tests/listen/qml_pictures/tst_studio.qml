@@ -66,6 +66,9 @@ Item {
             const v = joined()
             driver.studioPeer(7, "Ann")
             tryVerify(() => peerTile(v, "Ann") !== null, 5000, "Ann's tile")
+            // The strip takes its row's height when the row lays its tiles out; a
+            // click before that lands outside the strip's clip.
+            waitForItemPolished(peerTile(v, "Ann").parent)
             mouseClick(peerTile(v, "Ann"))
             compare(driver.session.full, "p7")
             tryVerify(() => findChild(v, "fullPicture") !== null)
