@@ -57,7 +57,9 @@ void SessionHandleTest::admission() {
 }
 
 // Twice in a row: the credential is gone (already the second time) and the gate
-// stays at a wrong password.
+// stays at a wrong password. Once it is gone, a studio repeating "wrong" reaches
+// the store no more: a credential stored meanwhile from elsewhere (another
+// instance of the app) was never sent to it, and stays.
 void SessionHandleTest::wrongPasswordForgetsCredential() {
   SessionFixture f;
   const auto s = f.make();
@@ -67,8 +69,12 @@ void SessionHandleTest::wrongPasswordForgetsCredential() {
   s->handle(R"({"type":"password","wrong":true})");
   QCOMPARE(s->pkParam(), QString());
   QCOMPARE(readSecret(*f.secrets, s->pkKey()), std::nullopt);
-  s->handle(R"({"type":"password","wrong":true})");
+  SecretStore(f.secretService).write(s->pkKey(), "typed elsewhere");
+  for (int i = 0; i < 3; ++i) s->handle(R"({"type":"password","wrong":true})");
   QCOMPARE(s->gateMap(), (QVariantMap{{"kind", "password"}, {"wrong", true}}));
+  QCOMPARE(s->pkParam(), QString());
+  SecretStore fresh(f.secretService);  // only the desktop's store knows
+  QCOMPARE(readSecret(fresh, s->pkKey()), std::optional<QString>("typed elsewhere"));
 }
 
 void SessionHandleTest::controls_data() {
