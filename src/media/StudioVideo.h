@@ -25,8 +25,8 @@ class WebSocketTask;
 // queue, so they take effect after the tiles received before them. The queue is
 // bounded: when its messages (tiles and texts, until handled) would pass
 // kMaxQueuedBytes, or a tile message waited longer than kMaxLag, everything
-// queued is dropped and the socket reopened as after a failure (the new socket's first message makes the canvas anew); the pictures stay
-// on show meanwhile.
+// queued is dropped and the socket reopened as after a failure (the new socket's
+// first message makes the canvas anew); the pictures stay on show meanwhile.
 //
 // Threads: the observable properties on the main thread; the receive callbacks and
 // `replayGuard_` on the net thread; the canvases on "video". Work of a socket that

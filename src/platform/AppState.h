@@ -11,8 +11,9 @@ class QWindow;
 // resign active", Hidden and Suspended the background. On the desktop a focus
 // change is no move: the background is every window of the app hidden or
 // minimised (or Qt's Hidden and Suspended), and a window shown again is the
-// return; the last window destroyed is no move. A move straight from the foreground to the background reports both
-// steps, in order; the way back reports only the return. Main thread.
+// return; the last window destroyed is no move. A move straight from the
+// foreground to the background reports both steps, in order; the way back
+// reports only the return. Main thread.
 class AppState final : public QObject {
   Q_OBJECT
 public:

@@ -251,11 +251,10 @@ void Session::reactReceived(const QList<StudioMessage::React>& run, qsizetype la
   const double end = loopNow() + kFloatLife;
   for (qsizetype i = std::min(firstShown, firstLine); i < run.size(); ++i) {
     const StudioMessage::React& r = run[i];
-    const QString& name = r.name;
     if (i >= firstShown) {
       Float_ f;
       f.e = r.e;
-      f.name = name;
+      f.name = r.name;
       f.x = kFloatMinX + QRandomGenerator::global()->generateDouble() * (kFloatMaxX - kFloatMinX);
       floats.append(f);
       // Bubbles end in the order they came; the cap drops the oldest, so only the
@@ -264,7 +263,7 @@ void Session::reactReceived(const QList<StudioMessage::React>& run, qsizetype la
     }
     if (i >= firstLine) {
       Msg line;
-      line.who = r.name.isEmpty() ? kListener : name;
+      line.who = r.name.isEmpty() ? kListener : r.name;
       line.text = reactionLabel(r.e);
       lines.append(line);
     }

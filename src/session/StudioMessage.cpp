@@ -185,7 +185,9 @@ std::optional<Message> read(const QByteArray& utf8) {
   const QJsonDocument doc = QJsonDocument::fromJson(utf8, &error);
   if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
   QJsonObject o = doc.object();
-  boundStrings(o);
+  // A string takes at least a byte of the text for each of its characters: a
+  // text no longer than a line holds no string longer than one.
+  if (utf8.size() > OutsideText::kMaxLine) boundStrings(o);
   const std::optional<QString> type = string(o, QStringLiteral("type"));
   if (!type) return std::nullopt;
   const QString& t = *type;
